@@ -1,0 +1,104 @@
+// modalsynth-cli: the synthesis engine's commands without a window. Standard
+// output gets exactly the log lines the window would show.
+#include "chart_png.h"
+#include "chart_recorder.h"
+#include "cli_options.h"
+#include "error_text.h"
+#include "parameter_file.h"
+#include "points_csv.h"
+#include "synthesis_engine.h"
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+namespace {
+
+using namespace modalsynth;
+
+constexpr int kExitMessage = 1;
+constexpr int kExitError = 2;
+constexpr int kExitUsage = 64;
+
+class StdoutLog : public LogSink {
+public:
+    void AppendLine(const std::string& line) override
+    {
+        std::cout << line << '\n' << std::flush;
+    }
+};
+
+class StderrMessages : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override
+    {
+        std::cerr << text << '\n';
+        shown = true;
+    }
+    bool shown = false;
+};
+
+class NoEvents : public EventPump {
+public:
+    void ProcessPendingEvents() override {}
+};
+
+// Writes what the sweep plotted, also when it stopped on an error.
+void WriteSweepOutputs(const cli::CliOptions& options, const ChartRecorder& chart, int argc, char** argv)
+{
+    if (options.csv)
+        cli::WritePointsCsv(chart, *options.csv);
+    if (options.png)
+        cli::WriteChartPng(chart, *options.png, argc, argv);
+}
+
+int Run(const cli::CliOptions& options, int argc, char** argv)
+{
+    const std::filesystem::path paramFile =
+        options.params ? std::filesystem::path(*options.params)
+                       : RunningExecutablePath().parent_path() / "modalsynth.txt";
+    StdoutLog log;
+    SynthesisEngine engine(paramFile, log);
+
+    if (options.command == cli::Command::Coefficients) {
+        StderrMessages messages;
+        engine.CoefficientCommand(options.typedAlfa, messages);
+        return messages.shown ? kExitMessage : 0;
+    }
+
+    ChartRecorder chart;
+    NoEvents events;
+    try {
+        engine.SweepCommand(chart, events);
+    } catch (...) {
+        WriteSweepOutputs(options, chart, argc, argv);
+        throw;
+    }
+    WriteSweepOutputs(options, chart, argc, argv);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::optional<cli::CliOptions> options = cli::ParseCliOptions(args);
+    if (!options) {
+        std::cerr << cli::kUsage;
+        return kExitUsage;
+    }
+    if (options->command == cli::Command::Help) {
+        std::cout << cli::kUsage;
+        return 0;
+    }
+    try {
+        return Run(*options, argc, argv);
+    } catch (const std::exception& error) {
+        std::cout.flush();
+        std::cerr << ErrorBoxText(error.what()) << '\n';
+        return kExitError;
+    }
+}

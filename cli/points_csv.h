@@ -1,0 +1,13 @@
+#pragma once
+
+#include "chart_recorder.h"
+
+#include <string>
+
+namespace modalsynth::cli {
+
+// Writes the sweep's points as "alfa,e,umax,u0" rows, one per plotted alfa,
+// each number with 9 significant digits so the 32-bit value reads back exactly.
+void WritePointsCsv(const ChartRecorder& chart, const std::string& path);
+
+}  // namespace modalsynth::cli

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The engine reaches the outside world only through these small interfaces; the
+// window, the command line and the tests each implement them.
+namespace modalsynth {
+
+// The log: appends one line at its end.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void AppendLine(const std::string& line) = 0;
+};
+
+// A plain message to the user, e.g. a modal box with an OK button.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// Colours as 0x00BBGGRR values.
+inline constexpr std::uint32_t kColourBlue = 0xFF0000;
+inline constexpr std::uint32_t kColourGreen = 0x008000;
+inline constexpr std::uint32_t kColourRed = 0x0000FF;
+
+// The chart: series taken by index, emptied, and fed one point at a time.
+class ChartSink {
+public:
+    virtual ~ChartSink() = default;
+    virtual void ClearSeries(int index) = 0;
+    virtual void AddPoint(int index, double x, double y, std::uint32_t colour) = 0;
+};
+
+// Lets the front end's pending events run between two steps of a long command.
+class EventPump {
+public:
+    virtual ~EventPump() = default;
+    virtual void ProcessPendingEvents() = 0;
+};
+
+}  // namespace modalsynth

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace modalsynth {
+
+// The longest value text a lookup returns, in bytes.
+inline constexpr std::size_t kMaxValueLength = 2047;
+
+// Looks a key up in an INI file and returns its value text; empty when the file,
+// the section or the key is missing or the value is empty.
+//  - "[name]" opens a section; the name ends at the first "]".
+//  - "key=value" lines; a line starting with ";" is a comment.
+//  - Section and key names match without regard to ASCII letter case; blanks
+//    around names and values are ignored.
+//  - A value enclosed in one matching pair of single or double quotes loses it.
+//  - Of a repeated section, or of a repeated key within it, the first counts.
+//  - Only the first kMaxValueLength bytes of a value are returned.
+// The file is read anew at every call, as a stream in bounded memory, so a file
+// of any size or content is safe.
+std::string LookupIniValue(const std::filesystem::path& file, std::string_view section,
+                           std::string_view key);
+
+}  // namespace modalsynth

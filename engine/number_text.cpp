@@ -1,0 +1,173 @@
+#include "number_text.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace modalsynth {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string_view TrimSpaces(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+// The C locale, for strtod/strtold that must read "." whatever LC_NUMERIC says.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return locale;
+}
+
+double ParseC(const std::string& text, double*) { return strtod_l(text.c_str(), nullptr, CLocale()); }
+long double ParseC(const std::string& text, long double*) { return strtold_l(text.c_str(), nullptr, CLocale()); }
+
+template <typename T>
+RealConversion<T> TextToReal(std::string_view text, std::string_view separator)
+{
+    const std::optional<std::string> canonical = CanonicalDecimal(text, separator);
+    if (!canonical)
+        return {RealStatus::NotNumber, 0};
+    const T value = ParseC(*canonical, static_cast<T*>(nullptr));
+    if (std::isinf(value))
+        return {RealStatus::OutOfRange, 0};
+    return {RealStatus::Ok, value};
+}
+
+int HexDigitValue(char c)
+{
+    if (IsDigit(c))
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::optional<std::int32_t> HexPattern(std::string_view digits)
+{
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    std::uint32_t pattern = 0;
+    for (char c : digits) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            return std::nullopt;
+        pattern = pattern << 4 | static_cast<std::uint32_t>(digit);
+    }
+    return static_cast<std::int32_t>(pattern);
+}
+
+}  // namespace
+
+std::string DecimalSeparator()
+{
+    const char* point = std::localeconv()->decimal_point;
+    if (point == nullptr || *point == '\0')
+        return ".";
+    // The first character of a UTF-8 text: its lead byte and continuation bytes.
+    std::string separator(1, point[0]);
+    for (const char* p = point + 1; (static_cast<unsigned char>(*p) & 0xC0) == 0x80; ++p)
+        separator += *p;
+    return separator;
+}
+
+std::optional<std::string> CanonicalDecimal(std::string_view text, std::string_view separator)
+{
+    text = TrimSpaces(text);
+    std::string out;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        if (text.front() == '-')
+            out += '-';
+        text.remove_prefix(1);
+    }
+
+    bool anyDigit = false;
+    bool anySeparator = false;
+    std::string mantissa;
+    while (!text.empty()) {
+        if (IsDigit(text.front())) {
+            mantissa += text.front();
+            anyDigit = true;
+            text.remove_prefix(1);
+        } else if (!anySeparator && !separator.empty() && text.starts_with(separator)) {
+            mantissa += '.';
+            anySeparator = true;
+            text.remove_prefix(separator.size());
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit && !anySeparator)
+        return std::nullopt;
+    if (!anyDigit)
+        out += '0';  // a lone separator reads as 0
+    out += mantissa;
+
+    if (!text.empty() && (text.front() == 'e' || text.front() == 'E')) {
+        text.remove_prefix(1);
+        out += 'e';
+        if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+            out += text.front();
+            text.remove_prefix(1);
+        }
+        if (text.empty() || !IsDigit(text.front()))
+            return std::nullopt;
+        while (!text.empty() && IsDigit(text.front())) {
+            out += text.front();
+            text.remove_prefix(1);
+        }
+    }
+    if (!text.empty())
+        return std::nullopt;
+    return out;
+}
+
+RealConversion<double> TextToDouble(std::string_view text, std::string_view separator)
+{
+    return TextToReal<double>(text, separator);
+}
+
+RealConversion<long double> TextToExtended(std::string_view text, std::string_view separator)
+{
+    return TextToReal<long double>(text, separator);
+}
+
+std::optional<std::int32_t> TextToInteger(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.starts_with('$'))
+        return HexPattern(text.substr(1));
+    if (text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X")))
+        return HexPattern(text.substr(2));
+
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !IsDigit(text.front()))
+        return std::nullopt;
+    std::uint64_t magnitude = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (parsed.ptr != text.data() + text.size())
+        return std::nullopt;
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    if (parsed.ec != std::errc() || magnitude > limit)
+        return std::nullopt;
+    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                              : static_cast<std::int64_t>(magnitude));
+}
+
+}  // namespace modalsynth

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Conversions of text to numbers, locale-aware in their decimal separator only.
+namespace modalsynth {
+
+// The decimal separator of the process's regional settings (LC_NUMERIC): its
+// first character, "." where the settings give none. Read anew at every call.
+std::string DecimalSeparator();
+
+// A decimal real: optional spaces, an optional sign, digits with at most one
+// separator among or around them (at least one digit or the separator), an
+// optional exponent (E or e, an optional sign, digits), optional spaces, and
+// nothing else. Returns the number in the C locale's spelling, or nothing when
+// the text is not of that form.
+std::optional<std::string> CanonicalDecimal(std::string_view text, std::string_view separator);
+
+enum class RealStatus { Ok, NotNumber, OutOfRange };
+
+template <typename T>
+struct RealConversion {
+    RealStatus status;
+    T value;
+};
+
+// The text as the nearest double / extended value. OutOfRange when the
+// magnitude is beyond the type's range; tiny values become denormals or 0.
+RealConversion<double> TextToDouble(std::string_view text, std::string_view separator);
+RealConversion<long double> TextToExtended(std::string_view text, std::string_view separator);
+
+// An integer: optional spaces, then either an optional sign and decimal digits
+// within the 32-bit signed range, or "0x", "0X" or "$" followed by one to eight
+// hexadecimal digits taken as a 32-bit pattern; nothing may follow.
+std::optional<std::int32_t> TextToInteger(std::string_view text);
+
+}  // namespace modalsynth

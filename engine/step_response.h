@@ -1,0 +1,23 @@
+#pragma once
+
+#include "model_state.h"
+
+#include <string>
+
+namespace modalsynth {
+
+// Raised when the integration step no longer advances the simulated time
+// (a non-positive dt, or t so large that t + dt rounds back to t).
+inline const std::string kStalledTimeMessage = "Шаг интегрирования dt не продвигает время: расчет прерван";
+
+// The error integral above which a run is abandoned.
+inline constexpr float kDivergenceBound = 10.0f;
+
+// Simulates the closed loop's response to a unit step from rest with the given
+// coefficients: plant, two first-order measurement lags, Euler steps of dt until
+// tfinite. Fills `result` and returns true when the run reaches tfinite; returns
+// false, leaving `result` untouched, as soon as the error integral exceeds 10.
+bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficients,
+                     ResponseResult& result);
+
+}  // namespace modalsynth

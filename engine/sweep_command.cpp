@@ -1,0 +1,82 @@
+#include "float_ops.h"
+#include "synthesis_engine.h"
+
+#include <optional>
+
+namespace modalsynth {
+namespace {
+
+constexpr int kErrorSeries = 0;
+constexpr int kControlSeries = 1;
+constexpr int kLimitSeries = 2;
+constexpr float kControlStopBound = 1000.0f;
+constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e13
+
+}  // namespace
+
+void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
+{
+    LoadParameters();
+    chart.ClearSeries(kErrorSeries);
+    chart.ClearSeries(kControlSeries);
+    chart.ClearSeries(kLimitSeries);
+
+    bool limitArmed = true;
+    float eMin = kErrorStart;
+    std::optional<float> alfaMin;  // unset until a run sets the minimum
+    float alfaU = 0;
+    float eU = 0;
+
+    PrintLine("Выполняю расчет...");
+    alfa = alfa1;
+    while (alfa < alfa2) {
+        ResponseResult run;
+        if (!SimulateResponse(alfa, run))
+            break;
+        if (run.e < eMin) {
+            eMin = run.e;
+            alfaMin = alfa;
+        }
+        if (run.umax > u0 && limitArmed) {
+            alfaU = alfa;
+            eU = run.e;
+            limitArmed = false;
+            PrintLine("При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {alfa, run.umax, u0});
+            PrintLine("Также при alfa=%.3f e=%.3f", {alfa, run.e});
+        }
+        chart.AddPoint(kErrorSeries, alfa, run.e, kColourBlue);
+        chart.AddPoint(kControlSeries, alfa, run.umax, kColourGreen);
+        chart.AddPoint(kLimitSeries, alfa, u0, kColourRed);
+        events.ProcessPendingEvents();
+        if (run.umax > kControlStopBound)
+            break;
+        const float next = Store(Ext{alfa} + alfastep);
+        if (!(next > alfa)) {
+            PrintLine(kNoAdvanceMessage);
+            break;
+        }
+        alfa = next;
+    }
+
+    if (!alfaMin) {
+        PrintLine(kNoOptimumMessage);
+        return;
+    }
+    if (limitArmed)
+        alfaU = *alfaMin;
+    PrintLine("Минимум e=%.5f достигнут при alfa=%.3f", {eMin, *alfaMin});
+    PrintLine("Результаты синтеза:");
+    if (*alfaMin > alfaU) {
+        PrintLine("alfa**=%.3f < alfa*=%.3f, значит aопт=%.3f", {alfaU, *alfaMin, alfaU});
+        alfaMin = alfaU;
+        eMin = eU;
+    } else {
+        PrintLine("alfa**=%.3f > alfa*=%.3f, значит alfaопт=%.3f", {alfaU, *alfaMin, *alfaMin});
+    }
+    PrintLine("Минимально возможная ошибка e(%.3f)=%.5f", {*alfaMin, eMin});
+    ComputeCoefficients(*alfaMin);
+    PrintLine("Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
+              {*alfaMin, Ke, b2, b1});
+}
+
+}  // namespace modalsynth

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine_interfaces.h"
+#include "log_format.h"
+#include "model_state.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace modalsynth {
+
+inline const std::string kNeedAlfaMessage = "Надо указать степень устойчивости";
+inline const std::string kNoOptimumMessage =
+    "Оптимальная степень устойчивости не найдена: нет ни одного успешного расчета";
+inline const std::string kNoAdvanceMessage =
+    "Шаг alfastep не увеличивает alfa: перебор остановлен";
+
+// The synthesis engine: the model parameters, the coefficients and the current
+// degree of stability, and the two commands of the tool. One object serves one
+// front end; its state starts at 0 and persists between commands.
+class SynthesisEngine : public ModelParameters, public Coefficients {
+public:
+    SynthesisEngine(std::filesystem::path parameterFile, LogSink& log);
+
+    // The current degree of stability: the typed one or the sweep's running one.
+    float alfa = 0;
+
+    const std::filesystem::path& ParameterFile() const { return parameterFile_; }
+
+    // Reads the parameter file anew and echoes the parameters into the log.
+    void LoadParameters();
+
+    // Sets Ke, b2 and b1 for the degree of stability.
+    void ComputeCoefficients(float degree);
+
+    // One step-response run for the degree of stability; computes the
+    // coefficients first, so they hold its values afterwards.
+    bool SimulateResponse(float degree, ResponseResult& result);
+
+    // The coefficient command: the coefficients for the typed degree of stability.
+    void CoefficientCommand(std::string_view typedAlfa, MessageSink& messages);
+
+    // The sweep over alfa1..alfa2, plotted on the chart, and the choice of the
+    // optimal degree of stability. Lets pending events run after each alfa.
+    void SweepCommand(ChartSink& chart, EventPump& events);
+
+private:
+    void PrintLine(std::string_view format, std::initializer_list<LogValue> values = {});
+    float ReadReal(std::string_view section, std::string_view key, std::string_view separator) const;
+    std::int32_t ReadInteger(std::string_view section, std::string_view key) const;
+
+    std::filesystem::path parameterFile_;
+    LogSink& log_;
+};
+
+}  // namespace modalsynth

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "memo_log.h"
+#include "message_presenter.h"
+#include "modal_chart.h"
+#include "synthesis_engine.h"
+
+#include <QMenu>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+// The main window: the chart, the two command buttons, the input field for the
+// degree of stability and the log pane. It owns the synthesis engine and runs
+// its commands from the button handlers.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // `presenter` shows the message and error boxes; the real boxes when null.
+    explicit TForm1(const std::filesystem::path& parameterFile, QWidget* parent = nullptr,
+                    std::unique_ptr<MessagePresenter> presenter = nullptr);
+    ~TForm1() override;
+
+    modalsynth::SynthesisEngine& Engine() { return engine_; }
+    ModalChart& Chart() { return *chart_; }
+    QMenu* PopupMenu1() const { return popupMenu1_; }
+    bool SweepRunning() const { return sweepRunning_; }
+
+public slots:
+    void Button1Click();
+    void Button2Click();
+    void Chart1ContextPopup(const QPoint& mousePos);
+    void N1Click();
+    void N2Click();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Runs one handler; a failure goes to the error box and the window goes on.
+    template <typename Handler>
+    void RunHandler(Handler&& handler);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    std::unique_ptr<MessagePresenter> presenter_;
+    MemoLog log_;
+    modalsynth::SynthesisEngine engine_;
+    std::unique_ptr<ModalChart> chart_;
+    QMenu* popupMenu1_;
+    // Stored layout: what stays fixed while the window is resized.
+    int chartHeight_;
+    int memoTop_;
+    int memoBottomMargin_;
+    bool sweepRunning_ = false;
+    bool closePending_ = false;
+};
+
+// The one main window.
+extern TForm1* Form1;

@@ -1,0 +1,24 @@
+#include "message_presenter.h"
+
+#include <QMessageBox>
+
+namespace {
+
+void ShowBox(QMessageBox::Icon icon, const std::string& text)
+{
+    QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace
+
+void BoxPresenter::ShowMessage(const std::string& text)
+{
+    ShowBox(QMessageBox::NoIcon, text);
+}
+
+void BoxPresenter::ShowError(const std::string& text)
+{
+    ShowBox(QMessageBox::Critical, text);
+}

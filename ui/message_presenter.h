@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine_interfaces.h"
+
+#include <QString>
+
+// The application title: the caption of every message and error box.
+inline const QString kApplicationTitle = QStringLiteral("Модальный метод синтеза");
+
+// Shows the tool's modal boxes. Tests substitute one that records the texts.
+class MessagePresenter : public modalsynth::MessageSink {
+public:
+    // The error box: a stop icon and an OK button.
+    virtual void ShowError(const std::string& text) = 0;
+};
+
+// Real boxes, application modal, centred on the screen, captioned with the
+// application title.
+class BoxPresenter : public MessagePresenter {
+public:
+    void ShowMessage(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+};

@@ -1,0 +1,121 @@
+#include "modal_chart.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QColor FromBgr(std::uint32_t colour)
+{
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+struct SeriesLook {
+    const char* name;
+    Qt::GlobalColor storedColour;
+    bool onRightAxis;
+};
+
+constexpr SeriesLook kSeriesLooks[ModalChart::kSeriesCount] = {
+    {"Series1", Qt::red, false},
+    {"Series2", Qt::green, true},
+    {"Series3", Qt::yellow, true},
+    {"Series4", Qt::blue, false},
+};
+
+QValueAxis* MakeAxis(QChart* chart, const QString& title, Qt::Alignment alignment)
+{
+    auto* axis = new QValueAxis(chart);
+    axis->setTitleText(title);
+    axis->setRange(0, 1);
+    chart->addAxis(axis, alignment);
+    return axis;
+}
+
+}  // namespace
+
+ModalChart::ModalChart(QChart* chart)
+    : chart_(chart),
+      bottom_(MakeAxis(chart, QStringLiteral("alfa"), Qt::AlignBottom)),
+      left_(MakeAxis(chart, QStringLiteral("e(alfa)"), Qt::AlignLeft)),
+      right_(MakeAxis(chart, QStringLiteral("u(alfa)"), Qt::AlignRight))
+{
+    chart_->setTitle(QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
+    chart_->legend()->hide();
+    chart_->setBackgroundBrush(Qt::white);
+    chart_->setPlotAreaBackgroundVisible(false);
+    chart_->setAnimationOptions(QChart::NoAnimation);
+
+    for (int i = 0; i < kSeriesCount; ++i) {
+        auto* series = new QLineSeries(chart_);
+        series->setName(QString::fromLatin1(kSeriesLooks[i].name));
+        series->setColor(kSeriesLooks[i].storedColour);
+        series->setPointsVisible(false);
+        chart_->addSeries(series);
+        series->attachAxis(bottom_);
+        series->attachAxis(kSeriesLooks[i].onRightAxis ? right_ : left_);
+        series_[static_cast<std::size_t>(i)] = series;
+    }
+}
+
+void ModalChart::ClearSeries(int index)
+{
+    Series(index)->clear();
+    Rescale();
+}
+
+void ModalChart::AddPoint(int index, double x, double y, std::uint32_t colour)
+{
+    // Every point of a series comes in one colour, so the line takes it.
+    QLineSeries* series = Series(index);
+    series->setColor(FromBgr(colour));
+    series->append(x, y);
+    Rescale();
+}
+
+// Fits each axis to the points of the series on it; an axis without points
+// keeps the range 0..1, and a single value gets a margin around it.
+void ModalChart::Rescale()
+{
+    struct Range {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -std::numeric_limits<double>::infinity();
+        void Take(double v) { low = std::min(low, v); high = std::max(high, v); }
+    };
+    Range x, yLeft, yRight;
+    for (int i = 0; i < kSeriesCount; ++i) {
+        Range& y = kSeriesLooks[i].onRightAxis ? yRight : yLeft;
+        for (const QPointF& p : Series(i)->points()) {
+            x.Take(p.x());
+            y.Take(p.y());
+        }
+    }
+    auto apply = [](QValueAxis* axis, Range r) {
+        if (r.low > r.high) {
+            axis->setRange(0, 1);
+            return;
+        }
+        if (r.low == r.high) {
+            const double margin = r.low == 0 ? 1 : std::abs(r.low) * 0.1;
+            r.low -= margin;
+            r.high += margin;
+        }
+        axis->setRange(r.low, r.high);
+        axis->applyNiceNumbers();
+    };
+    apply(bottom_, x);
+    apply(left_, yLeft);
+    apply(right_, yRight);
+}
+
+QImage RenderChartImage(QChartView* view)
+{
+    QImage image(view->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    view->render(&painter);
+    return image;
+}
