@@ -1,0 +1,184 @@
+// Runs the real modalsynth-cli as a process and checks its streams and exit status.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace modalsynth {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& arg)
+{
+    std::string quoted = "'";
+    for (char c : arg)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CliProcess : public ::testing::Test {
+protected:
+    Outcome Run(const std::vector<std::string>& args, const std::string& environment = "LC_ALL=C.UTF-8")
+    {
+        std::string command = environment + " " + Quote(MODALSYNTH_CLI);
+        for (const std::string& arg : args)
+            command += " " + Quote(arg);
+        command += " >" + Quote((dir.Path() / "out").string()) + " 2>" + Quote((dir.Path() / "err").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir.Path() / "out"), ReadFile(dir.Path() / "err")};
+    }
+    std::string Params(const std::string& content) { return dir.Write("params.txt", content).string(); }
+
+    test::TempDir dir;
+};
+
+const std::string kExampleEcho =
+    "Расчет будет выполнен для следующих исходных данных:\n"
+    "x1=1.000 f0=0.500 Ku=2.000 Kf=1.000 part=0.010 u0=10.000 a2=0.010 a1=0.200\n"
+    "Параметры интегрирования:\n"
+    "Кратность dt=10 dt=0.0010 сек tfinite=5.00 сек\n";
+
+TEST_F(CliProcess, CoefficientsOnTheShippedFileBesideTheProgram)
+{
+    const Outcome outcome = Run({"coefficients", "10"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, kExampleEcho + "Для степени устойчивости alfa=10.00000 Ke=5.00000 b2=0.01000 b1=0.20000\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST_F(CliProcess, MessageGoesToStandardErrorWithStatusOne)
+{
+    const Outcome outcome = Run({"--params", Params(test::kExampleFile), "coefficients", "abc"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, kExampleEcho);
+    EXPECT_EQ(outcome.err, "Надо указать степень устойчивости\n");
+}
+
+TEST_F(CliProcess, FaultGoesToStandardErrorWithThePeriodAndStatusTwo)
+{
+    const Outcome zero = Run({"--params", Params(test::kExampleFile), "coefficients", "0"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_EQ(zero.out, kExampleEcho);
+    EXPECT_EQ(zero.err, "Floating point division by zero.\n");
+
+    const Outcome overflow = Run({"--params", Params(test::kExampleFile), "coefficients", "1e39"});
+    EXPECT_EQ(overflow.status, 2);
+    EXPECT_EQ(overflow.err, "Floating point overflow.\n");
+
+    const Outcome noEcho = Run({"--params", Params("[Model]\nfactor=0\n"), "coefficients", "2"});
+    EXPECT_EQ(noEcho.status, 2);
+    EXPECT_EQ(noEcho.out, "");
+}
+
+TEST_F(CliProcess, DecimalSeparatorFollowsTheRegionalSettings)
+{
+    const std::string file = Params(test::kExampleFile);
+    const Outcome comma = Run({"--params", file, "coefficients", "2,5"}, std::string("LC_ALL=") + test::kCommaLocale);
+    EXPECT_EQ(comma.status, 0);
+    // part=0.01 is not a number under a decimal comma and reads as 0.1; output keeps the point.
+    EXPECT_NE(comma.out.find("part=0.100"), std::string::npos);
+    EXPECT_NE(comma.out.find("alfa=2.50000"), std::string::npos);
+
+    const Outcome point = Run({"--params", file, "coefficients", "2,5"}, std::string("LC_ALL= LANG=") + test::kCommaLocale + " LC_NUMERIC=C");
+    EXPECT_EQ(point.status, 1);
+}
+
+TEST_F(CliProcess, UsageAndHelp)
+{
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {}, {"coefficients"}, {"sweep", "extra"}, {"--bogus", "sweep"}, {"--params"}, {"coefficients", "1", "2"}}) {
+        const Outcome outcome = Run(bad);
+        EXPECT_EQ(outcome.status, 64);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+    }
+    const Outcome help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage:"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+}
+
+TEST_F(CliProcess, SweepPrintsTheLogAndWritesThePoints)
+{
+    const std::string csv = (dir.Path() / "points.csv").string();
+    const Outcome outcome = Run({"--csv", csv, "sweep"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_NE(outcome.out.find("alfa**=13.000 < alfa*=14.500, значит aопт=13.000\n"
+                               "Минимально возможная ошибка e(13.000)=0.21077\n"
+                               "Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 "
+                               "b2=0.0086481562 b1=0.1852526218\n"),
+              std::string::npos);
+
+    std::istringstream rows(ReadFile(csv));
+    std::string row;
+    std::getline(rows, row);
+    EXPECT_EQ(row, "alfa,e,umax,u0");
+    int count = 0;
+    float alfa = 0, e = 0, umax = 0, u0 = 0;
+    while (std::getline(rows, row)) {
+        ++count;
+        ASSERT_EQ(std::sscanf(row.c_str(), "%f,%f,%f,%f", &alfa, &e, &umax, &u0), 4) << row;
+    }
+    EXPECT_EQ(count, 20);
+    EXPECT_EQ(alfa, 14.5f);
+    EXPECT_EQ(u0, 10.0f);
+}
+
+TEST_F(CliProcess, SweepFaultKeepsTheLinesAndPointsBeforeIt)
+{
+    const std::string csv = (dir.Path() / "points.csv").string();
+    const Outcome outcome = Run({"--params",
+                                 Params("[Data]\nKu=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=-1\nalfa2=1\nalfastep=0.5\n"
+                                        "[Model]\ntfinite=0\n"),
+                                 "--csv", csv, "sweep"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "Floating point division by zero.\n");
+    EXPECT_TRUE(outcome.out.ends_with("Выполняю расчет...\n"));
+    EXPECT_EQ(ReadFile(csv), "alfa,e,umax,u0\n-1,0,0,0.100000001\n-0.5,0,0,0.100000001\n");
+}
+
+TEST_F(CliProcess, SweepDrawsTheChartWithoutADisplay)
+{
+    const std::string png = (dir.Path() / "chart.png").string();
+    const Outcome outcome = Run({"--png", png, "sweep"}, "LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY=");
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    const std::string picture = ReadFile(png);
+    ASSERT_GT(picture.size(), 24u);
+    EXPECT_EQ(picture.substr(1, 3), "PNG");
+    // Width and height stand big-endian in the IHDR chunk.
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(picture[at]) << 24) | (static_cast<unsigned char>(picture[at + 1]) << 16) |
+               (static_cast<unsigned char>(picture[at + 2]) << 8) | static_cast<unsigned char>(picture[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 742);
+    EXPECT_EQ(be32(20), 337);
+}
+
+TEST_F(CliProcess, UnwritableOutputIsAnError)
+{
+    const Outcome outcome = Run({"--csv", (dir.Path() / "no" / "such" / "dir.csv").string(), "sweep"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("Cannot write"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace modalsynth

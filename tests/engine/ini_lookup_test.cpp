@@ -1,0 +1,90 @@
+#include "ini_lookup.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace modalsynth {
+namespace {
+
+struct LookupCase {
+    const char* name;
+    std::string file;
+    const char* section;
+    const char* key;
+    std::string expected;
+};
+
+class IniLookup : public ::testing::TestWithParam<LookupCase> {};
+
+TEST_P(IniLookup, FindsTheValueTheWayTheProfileLookupDoes)
+{
+    const LookupCase& c = GetParam();
+    test::TempDir dir;
+    const auto file = dir.Write("params.txt", c.file);
+    EXPECT_EQ(LookupIniValue(file, c.section, c.key), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniLookup,
+    ::testing::Values(
+        LookupCase{"plain", "[Data]\nKu=2\n", "Data", "Ku", "2"},
+        LookupCase{"case_insensitive", "[DATA]\nKU=2\n", "Data", "Ku", "2"},
+        LookupCase{"blanks_around", "  [ Data ]  \n  Ku  =  2 5  \n", "Data", "Ku", "2 5"},
+        LookupCase{"tabs_around", "[Data]\n\tKu\t=\t2\t\n", "Data", "Ku", "2"},
+        LookupCase{"crlf", "[Data]\r\nKu=2\r\n", "Data", "Ku", "2"},
+        LookupCase{"cr_only", "[Data]\rKu=2\r", "Data", "Ku", "2"},
+        LookupCase{"no_final_break", "[Data]\nKu=2", "Data", "Ku", "2"},
+        LookupCase{"missing_key", "[Data]\nx1=2\n", "Data", "Ku", ""},
+        LookupCase{"missing_section", "[Model]\nKu=2\n", "Data", "Ku", ""},
+        LookupCase{"key_before_any_section", "Ku=2\n[Data]\n", "Data", "Ku", ""},
+        LookupCase{"key_in_other_section", "[Data]\n[Model]\npart=0.01\n", "Data", "part", ""},
+        LookupCase{"empty_value", "[Data]\nKu=\n", "Data", "Ku", ""},
+        LookupCase{"double_quotes", "[Data]\nKu=\"2\"\n", "Data", "Ku", "2"},
+        LookupCase{"single_quotes", "[Data]\nKu='2'\n", "Data", "Ku", "2"},
+        LookupCase{"unmatched_quotes", "[Data]\nKu=\"2'\n", "Data", "Ku", "\"2'"},
+        LookupCase{"lone_quote", "[Data]\nKu=\"\n", "Data", "Ku", "\""},
+        LookupCase{"comment_line", "[Data]\n;Ku=3\nKu=2\n", "Data", "Ku", "2"},
+        LookupCase{"trailing_comment_kept", "[Data]\nu0=10 ; limit\n", "Data", "u0", "10 ; limit"},
+        LookupCase{"first_key_counts", "[Data]\nKu=2\nKu=3\n", "Data", "Ku", "2"},
+        LookupCase{"first_section_counts", "[Data]\nx1=1\n[Model]\n[Data]\nKu=3\n", "Data", "Ku", ""},
+        LookupCase{"name_ends_at_bracket", "[Data]junk\nKu=2\n", "Data", "Ku", "2"},
+        LookupCase{"unclosed_header", "[Data\nKu=2\n", "Data", "Ku", ""},
+        LookupCase{"equals_in_value", "[Data]\nKu=a=b\n", "Data", "Ku", "a=b"},
+        LookupCase{"nul_byte", std::string("[Data]\nKu=2\0x\n", 14), "Data", "Ku", std::string("2\0x", 3)},
+        LookupCase{"invalid_utf8", "[Data]\n\xff\xfe=1\nKu=\xc3\n", "Data", "Ku", "\xc3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniLookupLimits, MissingFileReadsAsEmpty)
+{
+    test::TempDir dir;
+    EXPECT_EQ(LookupIniValue(dir.Path() / "absent.txt", "Data", "Ku"), "");
+    EXPECT_EQ(LookupIniValue(dir.Path(), "Data", "Ku"), "");  // a directory
+}
+
+TEST(IniLookupLimits, ReturnsTheFirst2047BytesOfALongValue)
+{
+    test::TempDir dir;
+    const std::string value(5000, '7');
+    const auto file = dir.Write("p.txt", "[Data]\nKu=" + value + "\nx1=1\n");
+    EXPECT_EQ(LookupIniValue(file, "Data", "Ku"), value.substr(0, kMaxValueLength));
+    EXPECT_EQ(LookupIniValue(file, "Data", "x1"), "1");
+}
+
+TEST(IniLookupLimits, LongQuotedValueLosesItsQuotes)
+{
+    test::TempDir dir;
+    const std::string value(10000, 'q');
+    const auto file = dir.Write("p.txt", "[Data]\nKu=\"" + value + "\"   \n");
+    EXPECT_EQ(LookupIniValue(file, "Data", "Ku"), value.substr(0, kMaxValueLength));
+}
+
+TEST(IniLookupLimits, HugeLinesDoNotHideTheKeysAfterThem)
+{
+    test::TempDir dir;
+    const std::string huge(10 * 1024 * 1024, 'x');
+    const auto file = dir.Write("p.txt", "[Data]\n" + huge + "\n" + huge + "=1\nKu=2\n[" + huge + "]\n");
+    EXPECT_EQ(LookupIniValue(file, "Data", "Ku"), "2");
+}
+
+}  // namespace
+}  // namespace modalsynth

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "engine_interfaces.h"
+
+#include <clocale>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace modalsynth::test {
+
+// A fresh directory under the system's temp folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    // Writes `content` to a file in the directory and returns its path.
+    std::filesystem::path Write(const std::string& name, const std::string& content) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+// The log as a list of lines.
+class CapturedLog : public LogSink {
+public:
+    void AppendLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+// Records the messages shown to the user.
+class CapturedMessages : public MessageSink {
+public:
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+    std::vector<std::string> messages;
+};
+
+// Counts how often pending events were let run.
+class CountingPump : public EventPump {
+public:
+    void ProcessPendingEvents() override { ++count; }
+    int count = 0;
+};
+
+// Switches LC_NUMERIC to a real locale for the object's lifetime; throws when
+// the locale is not installed, so a test never passes on a silent fallback.
+class ScopedNumericLocale {
+public:
+    explicit ScopedNumericLocale(const char* name);
+    ~ScopedNumericLocale();
+
+private:
+    std::string previous_;
+};
+
+// The locale with a decimal comma that the set-up generates.
+inline constexpr const char* kCommaLocale = "ru_RU.UTF-8";
+
+// The example parameter file that ships with the tool.
+inline const std::string kExampleFile =
+    "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n"
+    "[L1P]\na2=0.01\na1=0.2\n"
+    "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.5\n"
+    "[Model]\nfactor=10\ntfinite=5\n";
+
+}  // namespace modalsynth::test

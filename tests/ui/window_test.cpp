@@ -1,0 +1,343 @@
+// Drives the real main window on Qt's offscreen platform.
+#include "TForm1.h"
+#include "exceptions.h"
+#include "step_response.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QtTest>
+
+namespace {
+
+using modalsynth::test::TempDir;
+
+// Records the boxes instead of showing them.
+class RecordingPresenter : public MessagePresenter {
+public:
+    explicit RecordingPresenter(QStringList& messages, QStringList& errors) : messages_(messages), errors_(errors) {}
+    void ShowMessage(const std::string& text) override { messages_ << QString::fromStdString(text); }
+    void ShowError(const std::string& text) override { errors_ << QString::fromStdString(text); }
+
+private:
+    QStringList& messages_;
+    QStringList& errors_;
+};
+
+const std::string kUnitPlant = "[Data]\nKu=1\n[L1P]\na2=1\na1=1\n";
+
+// Counts the pixels of an image that have exactly the given colour.
+int CountPixels(const QImage& image, QColor colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == colour;
+    return count;
+}
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDir> dir;
+    std::unique_ptr<TForm1> form;
+    QStringList messages;
+    QStringList errors;
+
+    void Open(const std::string& parameters)
+    {
+        dir = std::make_unique<TempDir>();
+        messages.clear();
+        errors.clear();
+        form = std::make_unique<TForm1>(dir->Write("modalsynth.txt", parameters), nullptr,
+                                        std::make_unique<RecordingPresenter>(messages, errors));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+    template <typename T>
+    T* Child(const char* name) const
+    {
+        T* child = form->findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr)
+            qFatal("no child %s", name);
+        return child;
+    }
+    QStringList MemoLines() const
+    {
+        const QString text = Child<QPlainTextEdit>("Memo1")->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    void Calculate(const QString& typed)
+    {
+        Child<QLineEdit>("Edit1")->setText(typed);
+        QTest::mouseClick(Child<QPushButton>("Button2"), Qt::LeftButton);
+    }
+
+private slots:
+    void cleanup()
+    {
+        form.reset();
+        dir.reset();
+    }
+
+    void startsWithTheStoredLayout()
+    {
+        Open(kUnitPlant);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Модальный метод ситеза"));
+        QCOMPARE(kApplicationTitle, QStringLiteral("Модальный метод синтеза"));
+        QCOMPARE(form->pos(), QPoint(252, 362));
+        QCOMPARE(form->size(), QSize(742, 607));
+        QCOMPARE(Child<QWidget>("Chart1")->geometry(), QRect(0, 0, 742, 337));
+        QCOMPARE(Child<QWidget>("Button1")->geometry(), QRect(8, 344, 137, 25));
+        QCOMPARE(Child<QWidget>("Button2")->geometry(), QRect(152, 344, 145, 25));
+        QCOMPARE(Child<QWidget>("Edit1")->geometry(), QRect(304, 344, 121, 21));
+        QCOMPARE(Child<QWidget>("Memo1")->geometry(), QRect(0, 384, 742, 223));
+        QCOMPARE(Child<QPushButton>("Button1")->text(), QStringLiteral("Построить график"));
+        QCOMPARE(Child<QPushButton>("Button2")->text(), QStringLiteral("Рассчитать параметры"));
+        QVERIFY(Child<QLineEdit>("Edit1")->text().isEmpty());
+        QVERIFY(MemoLines().isEmpty());
+        for (int i = 0; i < ModalChart::kSeriesCount; ++i)
+            QCOMPARE(form->Chart().Series(i)->count(), 0);
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>("Button1"));
+        QCOMPARE(Child<QWidget>("Chart1")->focusPolicy(), Qt::NoFocus);
+    }
+
+    void chartHasItsTitlesAxesAndSeries()
+    {
+        Open(kUnitPlant);
+        ModalChart& chart = form->Chart();
+        QVERIFY(chart.AxisBottom()->titleText() == QStringLiteral("alfa"));
+        QVERIFY(chart.AxisLeft()->titleText() == QStringLiteral("e(alfa)"));
+        QVERIFY(chart.AxisRight()->titleText() == QStringLiteral("u(alfa)"));
+        const QStringList names{"Series1", "Series2", "Series3", "Series4"};
+        for (int i = 0; i < ModalChart::kSeriesCount; ++i) {
+            QCOMPARE(chart.Series(i)->name(), names[i]);
+            QVERIFY(!chart.Series(i)->pointsVisible());
+            const bool right = i == 1 || i == 2;
+            QVERIFY(chart.Series(i)->attachedAxes().contains(right ? chart.AxisRight() : chart.AxisLeft()));
+        }
+        QVERIFY(!chart.Series(0)->chart()->legend()->isVisible());
+    }
+
+    void enterAndEscapeInTheFieldRunNothing()
+    {
+        Open(kUnitPlant);
+        auto* edit = Child<QLineEdit>("Edit1");
+        edit->setFocus();
+        QTest::keyClicks(edit, "2");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClick(edit, Qt::Key_Enter);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(MemoLines().isEmpty());
+        QVERIFY(messages.isEmpty());
+        QVERIFY(form->isVisible());
+    }
+
+    void coefficientCommandWritesTheLog()
+    {
+        Open(kUnitPlant);
+        Calculate(QStringLiteral("2"));
+        const QStringList lines = MemoLines();
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("Расчет будет выполнен для следующих исходных данных:"));
+        QCOMPARE(lines[4], QStringLiteral("Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"));
+        QVERIFY(messages.isEmpty());
+        QVERIFY(errors.isEmpty());
+    }
+
+    void emptyFieldShowsTheMessageAfterTheEcho()
+    {
+        Open(kUnitPlant);
+        Calculate(QString());
+        QCOMPARE(messages, QStringList{QStringLiteral("Надо указать степень устойчивости")});
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(MemoLines().size(), 4);
+    }
+
+    void faultShowsTheErrorBoxAndTheWindowGoesOn()
+    {
+        Open(kUnitPlant);
+        Calculate(QStringLiteral("0"));
+        QCOMPARE(errors, QStringList{QStringLiteral("Floating point division by zero.")});
+        QCOMPARE(MemoLines().size(), 4);
+        Calculate(QStringLiteral("2"));
+        QCOMPARE(MemoLines().size(), 9);
+        QVERIFY(MemoLines().last().startsWith(QStringLiteral("Для степени устойчивости alfa=2.00000")));
+    }
+
+    void overflowIsAnErrorNotTheMessage()
+    {
+        Open(kUnitPlant);
+        Calculate(QStringLiteral("1e39"));
+        QCOMPARE(errors, QStringList{QStringLiteral("Floating point overflow.")});
+        QVERIFY(messages.isEmpty());
+    }
+
+    void logLinesGoBelowTextTypedIntoThePane()
+    {
+        Open(kUnitPlant);
+        auto* memo = Child<QPlainTextEdit>("Memo1");
+        memo->setPlainText(QStringLiteral("заметка"));
+        QTextCursor start(memo->document());
+        start.setPosition(0);
+        memo->setTextCursor(start);
+        Calculate(QStringLiteral("2"));
+        const QStringList lines = MemoLines();
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[0], QStringLiteral("заметка"));
+        QCOMPARE(memo->textCursor().position(), memo->document()->characterCount() - 1);
+        QVERIFY(!memo->textCursor().hasSelection());
+    }
+
+    void resizingStretchesTheChartAndTheLog()
+    {
+        Open(kUnitPlant);
+        form->resize(900, 700);
+        QTRY_COMPARE(form->size(), QSize(900, 700));
+        QCOMPARE(Child<QWidget>("Chart1")->geometry(), QRect(0, 0, 900, 337));
+        QCOMPARE(Child<QWidget>("Memo1")->geometry(), QRect(0, 384, 900, 316));
+        QCOMPARE(Child<QWidget>("Button1")->geometry(), QRect(8, 344, 137, 25));
+        QCOMPARE(Child<QWidget>("Edit1")->geometry(), QRect(304, 344, 121, 21));
+        form->resize(600, 500);
+        QTRY_COMPARE(form->size(), QSize(600, 500));
+        QCOMPARE(Child<QWidget>("Chart1")->geometry(), QRect(0, 0, 600, 337));
+        QCOMPARE(Child<QWidget>("Memo1")->geometry(), QRect(0, 384, 600, 116));
+    }
+
+    void sweepPlotsTheCurvesAndWritesTheLog()
+    {
+        Open(modalsynth::test::kExampleFile);
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(errors.isEmpty());
+        ModalChart& chart = form->Chart();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(chart.Series(i)->count(), 20);
+        QCOMPARE(chart.Series(3)->count(), 0);
+        QCOMPARE(chart.Series(0)->color(), QColor(0, 0, 255));
+        QCOMPARE(chart.Series(1)->color(), QColor(0, 128, 0));
+        QCOMPARE(chart.Series(2)->color(), QColor(255, 0, 0));
+        QCOMPARE(chart.Series(2)->at(0), QPointF(5, 10));
+        QVERIFY(chart.AxisRight()->max() >= chart.Series(1)->at(19).y());
+        QCOMPARE(MemoLines().last(),
+                 QStringLiteral("Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 "
+                                "b2=0.0086481562 b1=0.1852526218"));
+    }
+
+    void buttonsAreOffWhileASweepRunsAndCloseWaits()
+    {
+        Open(modalsynth::test::kExampleFile);
+        bool sawDisabled = false;
+        bool closedDuringSweep = false;
+        QTimer probe;
+        connect(&probe, &QTimer::timeout, this, [&] {
+            if (!form->SweepRunning())
+                return;
+            sawDisabled = !Child<QPushButton>("Button1")->isEnabled() && !Child<QPushButton>("Button2")->isEnabled();
+            form->close();
+            closedDuringSweep = !form->isVisible();
+        });
+        probe.start(0);
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        probe.stop();
+        QVERIFY(sawDisabled);
+        QVERIFY(!closedDuringSweep);
+        QVERIFY(Child<QPushButton>("Button1")->isEnabled());
+        QVERIFY(Child<QPushButton>("Button2")->isEnabled());
+        QVERIFY(!form->isVisible());  // the close request took effect afterwards
+    }
+
+    void sweepFaultReenablesTheButtons()
+    {
+        Open("[Data]\nKu=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=2\nalfa2=4\nalfastep=1\n[Model]\nfactor=-10\n");
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QCOMPARE(errors, QStringList{QString::fromStdString(modalsynth::kStalledTimeMessage) + "."});
+        QVERIFY(Child<QPushButton>("Button1")->isEnabled());
+        QVERIFY(Child<QPushButton>("Button2")->isEnabled());
+        QCOMPARE(MemoLines().last(), QStringLiteral("Выполняю расчет..."));
+    }
+
+    void contextMenuOpensOnTheChartOnly()
+    {
+        Open(kUnitPlant);
+        QMenu* menu = form->PopupMenu1();
+        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("N1"));
+        QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Скопировать график в буфер"));
+        QCOMPARE(menu->actions()[1]->objectName(), QStringLiteral("N2"));
+        QCOMPARE(menu->actions()[1]->text(), QStringLiteral("Скопировать окно в буфер"));
+
+        QPoint openedAt;
+        QTimer::singleShot(50, this, [&] {
+            openedAt = menu->isVisible() ? menu->pos() : QPoint(-1, -1);
+            menu->close();
+        });
+        // Mouse requests reach the chart through its viewport, as on the screen.
+        QWidget* chartView = Child<QChartView>("Chart1")->viewport();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(100, 120), chartView->mapToGlobal(QPoint(100, 120)));
+        QApplication::sendEvent(chartView, &request);
+        QCOMPARE(openedAt, chartView->mapToGlobal(QPoint(100, 120)));  // at the pointer
+
+        // Elsewhere in the window the chart's menu does not open.
+        bool openedElsewhere = false;
+        connect(menu, &QMenu::aboutToShow, this, [&] { openedElsewhere = true; });
+        auto* button = Child<QWidget>("Button2");
+        QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(button, &elsewhere);
+        QVERIFY(!openedElsewhere);
+    }
+
+    void chartCopyReplacesTheClipboardWithTheChart()
+    {
+        Open(modalsynth::test::kExampleFile);
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QGuiApplication::clipboard()->setText(QStringLiteral("old text"));
+        // Covered or hidden on the screen, the chart is still drawn afresh.
+        Child<QWidget>("Chart1")->hide();
+        form->N1Click();
+        Child<QWidget>("Chart1")->show();
+        const QImage image = QGuiApplication::clipboard()->image();
+        QCOMPARE(image.size(), QSize(742, 337));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
+        QVERIFY(CountPixels(image, QColor(0, 0, 255)) > 50);
+        QVERIFY(CountPixels(image, QColor(0, 128, 0)) > 50);
+        QVERIFY(CountPixels(image, QColor(255, 0, 0)) > 50);
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white));
+
+        form->resize(900, 607);
+        QTRY_COMPARE(Child<QWidget>("Chart1")->width(), 900);
+        form->N1Click();
+        QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(900, 337));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void windowCopyShowsTheClientArea()
+    {
+        Open(kUnitPlant);
+        Calculate(QStringLiteral("3"));
+        Child<QLineEdit>("Edit1")->setText(QStringLiteral("12,5"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("old text"));
+        form->N2Click();
+        const QImage copy = QGuiApplication::clipboard()->image();
+        QCOMPARE(copy.size(), QSize(742, 607));
+        QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasText());
+        const QImage expected = form->grab().toImage();
+        QCOMPARE(copy.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+        // The typed text shows: the field differs from an empty one.
+        const QRect field = Child<QWidget>("Edit1")->geometry();
+        Child<QLineEdit>("Edit1")->clear();
+        const QImage emptyField = form->grab().toImage().copy(field);
+        QVERIFY(copy.copy(field).convertToFormat(QImage::Format_RGB32) != emptyField.convertToFormat(QImage::Format_RGB32));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
