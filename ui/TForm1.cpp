@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QPointer>
 
 TForm1* Form1 = nullptr;
 
@@ -75,6 +76,7 @@ void TForm1::Button1Click()
     // buttons are off until it returns, and a close request waits for it.
     struct SweepGuard {
         TForm1& form;
+        QPointer<QWidget> focused = QApplication::focusWidget();  // disabling a button moves it
         explicit SweepGuard(TForm1& f) : form(f)
         {
             form.sweepRunning_ = true;
@@ -85,6 +87,8 @@ void TForm1::Button1Click()
         {
             form.ui_->Button1->setEnabled(true);
             form.ui_->Button2->setEnabled(true);
+            if (focused)
+                focused->setFocus();
             form.sweepRunning_ = false;
         }
     };

@@ -1,5 +1,6 @@
 #include "modal_chart.h"
 
+#include <QGraphicsLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -46,6 +47,8 @@ ModalChart::ModalChart(QChart* chart)
     chart_->setTitle(QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
     chart_->legend()->hide();
     chart_->setBackgroundBrush(Qt::white);
+    chart_->setBackgroundRoundness(0);
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
     chart_->setPlotAreaBackgroundVisible(false);
     chart_->setAnimationOptions(QChart::NoAnimation);
 

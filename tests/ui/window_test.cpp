@@ -227,6 +227,7 @@ private slots:
         QCOMPARE(chart.Series(2)->color(), QColor(255, 0, 0));
         QCOMPARE(chart.Series(2)->at(0), QPointF(5, 10));
         QVERIFY(chart.AxisRight()->max() >= chart.Series(1)->at(19).y());
+        QCOMPARE(QApplication::focusWidget(), Child<QWidget>("Button1"));  // back where it was
         QCOMPARE(MemoLines().last(),
                  QStringLiteral("Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 "
                                 "b2=0.0086481562 b1=0.1852526218"));
