@@ -5,8 +5,15 @@
 
 namespace modalsynth {
 
+namespace {
+
+// How many passes run between two looks at the cancel flag.
+constexpr unsigned kPassesPerCancelCheck = 1u << 16;
+
+}  // namespace
+
 bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficients,
-                     ResponseResult& result)
+                     ResponseResult& result, const std::atomic<bool>* cancel)
 {
     // Loop invariants, widened once; widening is exact.
     const Ext dt = model.dt;
@@ -29,7 +36,13 @@ bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficie
     // raises a zero a2 at the same point as forming it in step 3 would.
     const Ext reciprocalA2 = t < tfinite ? Divide(1, model.a2) : 0;
 
+    unsigned untilCancelCheck = kPassesPerCancelCheck;
     while (t < tfinite) {
+        if (--untilCancelCheck == 0) [[unlikely]] {
+            untilCancelCheck = kPassesPerCancelCheck;
+            if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+                throw RunCancelled{};
+        }
         y = Store(y1 * dt + y);
         y1 = Store(y2 * dt + y1);
         y2 = Store(((Ku * u - y1) - a1 * y2) * reciprocalA2 * dt + y2);

@@ -2,6 +2,7 @@
 
 #include "model_state.h"
 
+#include <atomic>
 #include <string>
 
 namespace modalsynth {
@@ -13,11 +14,15 @@ inline const std::string kStalledTimeMessage = "Шаг интегрирован�
 // The error integral above which a run is abandoned.
 inline constexpr float kDivergenceBound = 10.0f;
 
+// Thrown when a run is cancelled from outside; not a failure of the run.
+struct RunCancelled {};
+
 // Simulates the closed loop's response to a unit step from rest with the given
 // coefficients: plant, two first-order measurement lags, Euler steps of dt until
 // tfinite. Fills `result` and returns true when the run reaches tfinite; returns
 // false, leaving `result` untouched, as soon as the error integral exceeds 10.
+// When `cancel` is given and becomes true, the run stops soon with RunCancelled.
 bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficients,
-                     ResponseResult& result);
+                     ResponseResult& result, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace modalsynth

@@ -1,7 +1,10 @@
 #include "float_ops.h"
+#include "run_ahead.h"
 #include "synthesis_engine.h"
 
+#include <algorithm>
 #include <optional>
+#include <thread>
 
 namespace modalsynth {
 namespace {
@@ -13,6 +16,26 @@ constexpr float kControlStopBound = 1000.0f;
 constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e13
 
 }  // namespace
+
+unsigned SynthesisEngine::DefaultSweepWorkers()
+{
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Takes the run for alfa from the workers and replays on this engine what
+// SimulateResponse would have done: the coefficients of alfa, then the run's
+// outcome or its fault.
+bool SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events)
+{
+    const RunOutcome outcome = ahead.Take(alfa, events);
+    ComputeCoefficients(alfa);
+    if (outcome.kind == RunOutcome::Kind::Failed)
+        std::rethrow_exception(outcome.error);
+    if (outcome.kind == RunOutcome::Kind::Diverged)
+        return false;
+    result = outcome.result;
+    return true;
+}
 
 void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
 {
@@ -28,10 +51,15 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
     float eU = 0;
 
     PrintLine("Выполняю расчет...");
+    // With workers the runs are computed ahead while this thread commits their
+    // results in alfa order and keeps the front end's events running.
+    std::optional<RunAhead> ahead;
+    if (sweepWorkers > 0)
+        ahead.emplace(*this, sweepWorkers);
     alfa = alfa1;
     while (alfa < alfa2) {
         ResponseResult run;
-        if (!SimulateResponse(alfa, run))
+        if (!(ahead ? CommitRun(*ahead, run, events) : SimulateResponse(alfa, run)))
             break;
         if (run.e < eMin) {
             eMin = run.e;
@@ -57,6 +85,7 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
         }
         alfa = next;
     }
+    ahead.reset();  // cancels the runs computed past the stop
 
     if (!alfaMin) {
         PrintLine(kNoOptimumMessage);

@@ -11,6 +11,8 @@
 
 namespace modalsynth {
 
+class RunAhead;
+
 inline const std::string kNeedAlfaMessage = "Надо указать степень устойчивости";
 inline const std::string kNoOptimumMessage =
     "Оптимальная степень устойчивости не найдена: нет ни одного успешного расчета";
@@ -26,6 +28,11 @@ public:
 
     // The current degree of stability: the typed one or the sweep's running one.
     float alfa = 0;
+
+    // Worker threads that compute a sweep's runs ahead, one per core by
+    // default; 0 computes every run on the calling thread.
+    unsigned sweepWorkers = DefaultSweepWorkers();
+    static unsigned DefaultSweepWorkers();
 
     const std::filesystem::path& ParameterFile() const { return parameterFile_; }
 
@@ -47,6 +54,7 @@ public:
     void SweepCommand(ChartSink& chart, EventPump& events);
 
 private:
+    bool CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events);
     void PrintLine(std::string_view format, std::initializer_list<LogValue> values = {});
     float ReadReal(std::string_view section, std::string_view key, std::string_view separator) const;
     std::int32_t ReadInteger(std::string_view section, std::string_view key) const;

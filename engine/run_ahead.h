@@ -1,0 +1,61 @@
+#pragma once
+
+#include "engine_interfaces.h"
+#include "model_state.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace modalsynth {
+
+// The outcome of one simulation run, computed off the committing thread.
+struct RunOutcome {
+    enum class Kind { Finished, Diverged, Failed };
+    Kind kind = Kind::Failed;
+    float alfa = 0;
+    ResponseResult result{};
+    std::exception_ptr error;  // for Failed
+};
+
+// Computes the runs of a sweep ahead on worker threads. The degrees of
+// stability follow from alfa1, alfastep and alfa2 alone, in the sweep's own
+// 32-bit accumulation, so the runs are independent; Take hands them out
+// strictly in alfa order. At most a few runs are computed ahead of the one
+// taken last; whatever is still running when the object goes is cancelled.
+class RunAhead {
+public:
+    RunAhead(const ModelParameters& model, unsigned workers);
+    ~RunAhead();
+    RunAhead(const RunAhead&) = delete;
+    RunAhead& operator=(const RunAhead&) = delete;
+
+    // The outcome of the next run, which must be the one for `alfa`. While it
+    // waits, it lets the front end's pending events run.
+    RunOutcome Take(float alfa, EventPump& events);
+
+private:
+    void Work();
+    RunOutcome Compute(float alfa) const;
+    void AdvanceSchedule();
+
+    const ModelParameters model_;
+    const std::size_t window_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::size_t, RunOutcome> done_;
+    std::size_t nextToStart_ = 0;
+    std::size_t nextToTake_ = 0;
+    float nextAlfa_;
+    bool scheduleOpen_;
+    bool stopping_ = false;
+    std::atomic<bool> cancel_{false};
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace modalsynth
