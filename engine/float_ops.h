@@ -2,7 +2,9 @@
 
 #include "exceptions.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // Every stored quantity is a 32-bit float; every expression is evaluated in
 // extended precision (long double, the x87 80-bit format on x86-64) and rounded
@@ -20,6 +22,30 @@ inline float Store(Ext value)
         throw EOverflow();
     return stored;
 }
+
+// Stores for a hot loop: rounds like Store, but only notes a result beyond the
+// float range, to be raised by Check once a group of stores is done. Until
+// then the group must not branch on a stored value. This keeps the overflow
+// test off the floating-point ports: integer operations on the stored bits.
+class DeferredOverflow {
+public:
+    float Store(Ext value)
+    {
+        const float stored = static_cast<float>(value);
+        // The exponent field plus one carries into bit 31 only when it is all
+        // ones: an infinity (or a NaN made from one).
+        marks_ |= (std::bit_cast<std::uint32_t>(stored) & 0x7F800000u) + 0x00800000u;
+        return stored;
+    }
+    void Check() const
+    {
+        if (marks_ & 0x80000000u) [[unlikely]]
+            throw EOverflow();
+    }
+
+private:
+    std::uint32_t marks_ = 0;
+};
 
 // Extended-precision division: x/0 is a division by zero, 0/0 an invalid operation.
 inline Ext Divide(Ext numerator, Ext denominator)

@@ -31,10 +31,17 @@ bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficie
     float zPrev1 = 0, zPrev2 = 0;
     float u = 0, umax = 0, E = 0, t = 0;
 
-    // The reciprocal of a2 is the same extended value in every pass. Steps 1 and
-    // 2 of the first pass work on zeros and cannot fault, so forming it here
-    // raises a zero a2 at the same point as forming it in step 3 would.
-    const Ext reciprocalA2 = t < tfinite ? Divide(1, model.a2) : 0;
+    // The divisors part, dt and dt*dt and the reciprocal of a2 are the same in
+    // every pass, so their faults are decided once, here. In the first pass
+    // every state value is 0 up to the first division: a zero a2 divides 1 by 0
+    // in step 3, a zero part 0 by 0 in step 5, a zero dt 0 by 0 in step 8, and
+    // the loop below divides without looking again.
+    Ext reciprocalA2 = 0;
+    if (t < tfinite) {
+        reciprocalA2 = Divide(1, model.a2);
+        Divide(0, part);
+        Divide(0, dt);
+    }
 
     unsigned untilCancelCheck = kPassesPerCancelCheck;
     while (t < tfinite) {
@@ -43,21 +50,25 @@ bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficie
             if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
                 throw RunCancelled{};
         }
-        y = Store(y1 * dt + y);
-        y1 = Store(y2 * dt + y1);
-        y2 = Store(((Ku * u - y1) - a1 * y2) * reciprocalA2 * dt + y2);
-        z1 = Store(z1d * dt + z1);
-        z1d = Store(Divide(Ext{y} - z1, part));
-        z2 = Store(z2d * dt + z2);
-        z2d = Store(Divide(Ext{z1} - z2, part));
-        const float dz = Store(Divide(Ext{z2} - zPrev1, dt));
-        const float ddz = Store(Divide((Ext{z2} - Ext{2} * zPrev1) + zPrev2, dtSquared));
+        // Steps 1 to 13 only compute and store; an overflow in any of them is
+        // raised before step 14 looks at E, which is where it would have
+        // stopped the pass anyway.
+        DeferredOverflow pass;
+        y = pass.Store(y1 * dt + y);
+        y1 = pass.Store(y2 * dt + y1);
+        y2 = pass.Store(((Ku * u - y1) - a1 * y2) * reciprocalA2 * dt + y2);
+        z1 = pass.Store(z1d * dt + z1);
+        z1d = pass.Store((Ext{y} - z1) / part);
+        z2 = pass.Store(z2d * dt + z2);
+        z2d = pass.Store((Ext{z1} - z2) / part);
+        const float dz = pass.Store((Ext{z2} - zPrev1) / dt);
+        const float ddz = pass.Store(((Ext{z2} - Ext{2} * zPrev1) + zPrev2) / dtSquared);
         zPrev2 = zPrev1;
         zPrev1 = z2;
-        u = Store(((Ext{1} - z2 - b1 * dz) - b2 * ddz) * Ke);
-        if (u > umax)
-            umax = u;
-        E = Store(fabsl(Ext{1} - y) * dt + E);
+        u = pass.Store(((Ext{1} - z2 - b1 * dz) - b2 * ddz) * Ke);
+        umax = u > umax ? u : umax;
+        E = pass.Store(fabsl(Ext{1} - y) * dt + E);
+        pass.Check();
         if (E > kDivergenceBound)
             return false;
         const float next = Store(dt + t);

@@ -256,6 +256,26 @@ private slots:
         QVERIFY(!form->isVisible());  // the close request took effect afterwards
     }
 
+    void windowKeepsRunningDuringALongRun()
+    {
+        // One alfa whose run takes about 2*10^7 passes: the window's events
+        // must keep running while the workers compute it.
+        Open("[Data]\nx1=0\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
+             "[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=1\n[Model]\nfactor=100\ntfinite=2000\n");
+        int ticksBeforeThePoint = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            if (form->Chart().Series(0)->count() == 0)
+                ++ticksBeforeThePoint;
+        });
+        ticker.start(5);
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        ticker.stop();
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(form->Chart().Series(0)->count(), 1);
+        QVERIFY2(ticksBeforeThePoint >= 3, qPrintable(QString::number(ticksBeforeThePoint)));
+    }
+
     void sweepFaultReenablesTheButtons()
     {
         Open("[Data]\nKu=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=2\nalfa2=4\nalfastep=1\n[Model]\nfactor=-10\n");

@@ -1,0 +1,168 @@
+// Speed of the simulation pass against its latency floor, and of the sweep,
+// sequential and on worker threads. Prints the two ratios after the table.
+#include "float_ops.h"
+#include "step_response.h"
+#include "synthesis_engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace modalsynth;
+
+class NullLog : public LogSink {
+public:
+    void AppendLine(const std::string&) override {}
+};
+class NullChart : public ChartSink {
+public:
+    void ClearSeries(int) override {}
+    void AddPoint(int, double, double, std::uint32_t) override {}
+};
+class NullEvents : public EventPump {
+public:
+    void ProcessPendingEvents() override {}
+};
+
+// The long run: a2 = a1 = Ku = 1, part = 0.01, factor = 100, tfinite = 100.
+ModelParameters LongRunModel()
+{
+    ModelParameters model;
+    model.x1 = 1;
+    model.Ku = 1;
+    model.a2 = 1;
+    model.a1 = 1;
+    model.part = 0.01f;
+    model.factor = 100;
+    model.dt = Store(Divide(model.part, model.factor));
+    model.tfinite = 100;
+    return model;
+}
+
+std::int64_t CountPasses(const ModelParameters& model)
+{
+    std::int64_t passes = 0;
+    for (float t = 0; t < model.tfinite; t = Store(Ext{model.dt} + t))
+        ++passes;
+    return passes;
+}
+
+// Seconds per pass, shown with an SI prefix (n for nanoseconds).
+void SetPassCounter(benchmark::State& state, std::int64_t passesPerIteration)
+{
+    state.counters["time_per_pass"] = benchmark::Counter(
+        static_cast<double>(passesPerIteration),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_pass(benchmark::State& state)
+{
+    NullLog log;
+    SynthesisEngine engine("/nonexistent", log);
+    static_cast<ModelParameters&>(engine) = LongRunModel();
+    const std::int64_t passes = CountPasses(engine);
+    for (auto _ : state) {
+        ResponseResult result{};
+        benchmark::DoNotOptimize(engine.SimulateResponse(5, result));
+        benchmark::DoNotOptimize(result);
+    }
+    SetPassCounter(state, passes);
+}
+
+// The lag recurrence alone, evaluated as the engine evaluates a pass: the
+// latency floor of any exact implementation of a pass.
+void BM_bound(benchmark::State& state)
+{
+    const ModelParameters model = LongRunModel();
+    const std::int64_t passes = CountPasses(model);
+    const Ext dt = model.dt;
+    const Ext part = model.part;
+    for (auto _ : state) {
+        float y = 1, z1 = 0, z1d = 0;
+        benchmark::DoNotOptimize(y);
+        for (std::int64_t i = 0; i < passes; ++i) {
+            DeferredOverflow pass;
+            z1 = pass.Store(z1d * dt + z1);
+            z1d = pass.Store((Ext{y} - z1) / part);  // part is checked once, as in a run
+            pass.Check();
+        }
+        benchmark::DoNotOptimize(z1);
+        benchmark::DoNotOptimize(z1d);
+    }
+    SetPassCounter(state, passes);
+}
+
+const std::string kShippedFile =
+    "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+    "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=5\n";
+// 46 runs of about 10^6 passes each.
+const std::string kLongFile =
+    "[Data]\nx1=1\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
+    "[alfa]\nalfa1=0.5\nalfa2=5\nalfastep=0.1\n[Model]\nfactor=100\ntfinite=100\n";
+
+void BM_sweep(benchmark::State& state, const std::string& content, unsigned workers)
+{
+    const auto file = std::filesystem::temp_directory_path() / "modalsynth-bench.txt";
+    std::ofstream(file) << content;
+    NullLog log;
+    NullChart chart;
+    NullEvents events;
+    SynthesisEngine engine(file, log);
+    engine.sweepWorkers = workers;
+    for (auto _ : state)
+        engine.SweepCommand(chart, events);
+    std::filesystem::remove(file);
+}
+
+BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_bound)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_sweep, shipped_sequential, kShippedFile, 0u)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_sweep, shipped_parallel, kShippedFile, SynthesisEngine::DefaultSweepWorkers())
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_sweep, long_sequential, kLongFile, 0u)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_sweep, long_parallel, kLongFile, SynthesisEngine::DefaultSweepWorkers())
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Keeps each benchmark's real time per iteration, for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+double Ratio(const std::map<std::string, double>& times, const std::string& over, const std::string& under)
+{
+    const auto a = times.find(over), b = times.find(under);
+    if (a == times.end() || b == times.end() || b->second == 0)
+        return -1;
+    return a->second / b->second;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\npass / bound ratio: %.3f\n", Ratio(reporter.seconds, "BM_pass/min_time:2.000", "BM_bound/min_time:2.000"));
+    std::printf("shipped sweep parallel / sequential: %.3f\n",
+                Ratio(reporter.seconds, "BM_sweep/shipped_parallel/real_time", "BM_sweep/shipped_sequential/real_time"));
+    std::printf("long sweep parallel / sequential: %.3f\n",
+                Ratio(reporter.seconds, "BM_sweep/long_parallel/iterations:2/real_time",
+                      "BM_sweep/long_sequential/iterations:2/real_time"));
+    std::printf("sweep workers: %u\n", SynthesisEngine::DefaultSweepWorkers());
+}
