@@ -38,7 +38,7 @@ std::string_view Trim(std::string_view text)
 // Reads a file one line at a time, keeping at most a bounded prefix of each line.
 class BoundedLineReader {
 public:
-    explicit BoundedLineReader(const std::filesystem::path& file) : in_(file, std::ios::binary) {}
+    explicit BoundedLineReader(std::istream& in) : in_(in) {}
 
     // The next line's first `keep` bytes; false at the end of the file.
     // `longer` tells whether the line had more bytes, and `lastBeyond` is then
@@ -48,6 +48,7 @@ public:
         line.clear();
         longer = false;
         lastBeyond = '\0';
+        // get() turns a read error (a directory, an I/O fault) into the end.
         int c = in_.get();
         if (c == std::char_traits<char>::eof())
             return false;
@@ -64,7 +65,7 @@ public:
     }
 
 private:
-    std::ifstream in_;
+    std::istream& in_;
 };
 
 // The value part of a key line as the lookup returns it.
@@ -93,7 +94,13 @@ std::string FinishValue(std::string_view raw, bool longer, char lastBeyond)
 std::string LookupIniValue(const std::filesystem::path& file, std::string_view section,
                            std::string_view key)
 {
-    BoundedLineReader reader(file);
+    std::ifstream in(file, std::ios::binary);
+    return LookupIniValue(in, section, key);
+}
+
+std::string LookupIniValue(std::istream& text, std::string_view section, std::string_view key)
+{
+    BoundedLineReader reader(text);
     std::string line;
     bool longer = false;
     char lastBeyond = '\0';

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -22,5 +23,8 @@ inline constexpr std::size_t kMaxValueLength = 2047;
 // of any size or content is safe.
 std::string LookupIniValue(const std::filesystem::path& file, std::string_view section,
                            std::string_view key);
+
+// The same lookup on INI text read from a stream.
+std::string LookupIniValue(std::istream& text, std::string_view section, std::string_view key);
 
 }  // namespace modalsynth

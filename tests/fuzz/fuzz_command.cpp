@@ -1,0 +1,78 @@
+// A whole command on an arbitrary parameter file and typed text: the load,
+// the coefficient command and, within a pass budget, the sweep. Every outcome
+// must be a result, a message or one of the tool's own errors.
+#include "exceptions.h"
+#include "synthesis_engine.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace modalsynth;
+
+class NullLog : public LogSink {
+public:
+    void AppendLine(const std::string&) override {}
+};
+class NullMessages : public MessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+class NullChart : public ChartSink {
+public:
+    void ClearSeries(int) override {}
+    void AddPoint(int, double, double, std::uint32_t) override {}
+};
+class NullEvents : public EventPump {
+public:
+    void ProcessPendingEvents() override {}
+};
+
+// Passes a sweep may make at the most; slower files are left to the tests.
+constexpr double kPassBudget = 3e5;
+
+double SweepPassesAtMost(const SynthesisEngine& engine)
+{
+    const double perRun = !(engine.tfinite > 0) ? 0 : !(engine.dt > 0) ? 1 : double(engine.tfinite) / engine.dt + 1;
+    const double runs = !(engine.alfa1 < engine.alfa2) ? 0
+                        : !(engine.alfastep > 0)       ? 1
+                                                       : (double(engine.alfa2) - engine.alfa1) / engine.alfastep + 1;
+    return perRun * runs;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("modalsynth-fuzz-" + std::to_string(getpid()) + ".txt");
+    // First line: the typed degree of stability; the rest: the parameter file.
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+    const std::string typed = input.substr(0, lineEnd);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << input.substr(std::min(lineEnd + 1, input.size()));
+
+    NullLog log;
+    NullMessages messages;
+    SynthesisEngine engine(file, log);
+    engine.sweepWorkers = 0;
+    try {
+        engine.CoefficientCommand(typed, messages);
+    } catch (const Exception&) {
+    }
+    try {
+        engine.LoadParameters();
+        if (SweepPassesAtMost(engine) <= kPassBudget) {
+            NullChart chart;
+            NullEvents events;
+            engine.SweepCommand(chart, events);
+        }
+    } catch (const Exception&) {
+    }
+    return 0;
+}
