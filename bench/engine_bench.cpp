@@ -1,6 +1,7 @@
 // Speed of the simulation pass against its latency floor, and of the sweep,
 // sequential and on worker threads. Prints the two ratios after the table.
 #include "float_ops.h"
+#include "null_sinks.h"
 #include "step_response.h"
 #include "synthesis_engine.h"
 
@@ -15,20 +16,6 @@
 namespace {
 
 using namespace modalsynth;
-
-class NullLog : public LogSink {
-public:
-    void AppendLine(const std::string&) override {}
-};
-class NullChart : public ChartSink {
-public:
-    void ClearSeries(int) override {}
-    void AddPoint(int, double, double, std::uint32_t) override {}
-};
-class NullEvents : public EventPump {
-public:
-    void ProcessPendingEvents() override {}
-};
 
 // The long run: a2 = a1 = Ku = 1, part = 0.01, factor = 100, tfinite = 100.
 ModelParameters LongRunModel()

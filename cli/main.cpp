@@ -4,6 +4,7 @@
 #include "chart_recorder.h"
 #include "cli_options.h"
 #include "error_text.h"
+#include "null_sinks.h"
 #include "parameter_file.h"
 #include "points_csv.h"
 #include "synthesis_engine.h"
@@ -39,11 +40,6 @@ public:
     bool shown = false;
 };
 
-class NoEvents : public EventPump {
-public:
-    void ProcessPendingEvents() override {}
-};
-
 // Writes what the sweep plotted, also when it stopped on an error.
 void WriteSweepOutputs(const cli::CliOptions& options, const ChartRecorder& chart, int argc, char** argv)
 {
@@ -68,7 +64,7 @@ int Run(const cli::CliOptions& options, int argc, char** argv)
     }
 
     ChartRecorder chart;
-    NoEvents events;
+    NullEvents events;
     try {
         engine.SweepCommand(chart, events);
     } catch (...) {

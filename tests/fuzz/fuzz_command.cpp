@@ -2,6 +2,7 @@
 // the coefficient command and, within a pass budget, the sweep. Every outcome
 // must be a result, a message or one of the tool's own errors.
 #include "exceptions.h"
+#include "null_sinks.h"
 #include "synthesis_engine.h"
 
 #include <algorithm>
@@ -14,24 +15,6 @@
 namespace {
 
 using namespace modalsynth;
-
-class NullLog : public LogSink {
-public:
-    void AppendLine(const std::string&) override {}
-};
-class NullMessages : public MessageSink {
-public:
-    void ShowMessage(const std::string&) override {}
-};
-class NullChart : public ChartSink {
-public:
-    void ClearSeries(int) override {}
-    void AddPoint(int, double, double, std::uint32_t) override {}
-};
-class NullEvents : public EventPump {
-public:
-    void ProcessPendingEvents() override {}
-};
 
 // Passes a sweep may make at the most; slower files are left to the tests.
 constexpr double kPassBudget = 3e5;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine_interfaces.h"
+
+// Front-end interfaces that discard everything: for runs whose output nobody
+// reads (benchmarks, fuzzing) or that have no events to let run.
+namespace modalsynth {
+
+class NullLog : public LogSink {
+public:
+    void AppendLine(const std::string&) override {}
+};
+
+class NullMessages : public MessageSink {
+public:
+    void ShowMessage(const std::string&) override {}
+};
+
+class NullChart : public ChartSink {
+public:
+    void ClearSeries(int) override {}
+    void AddPoint(int, double, double, std::uint32_t) override {}
+};
+
+class NullEvents : public EventPump {
+public:
+    void ProcessPendingEvents() override {}
+};
+
+}  // namespace modalsynth
