@@ -15,7 +15,7 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick fonts-dejavu-core
 )
 apt-get update -q
-apt-get install -y -q --no-install-recommends "${packages[@]}"
+apt-get install -y -q "${packages[@]}"
 
 # A real locale with a decimal comma, for the tests of the regional settings.
 if ! locale -a | grep -qi '^ru_RU\.utf-\?8$'; then
