@@ -64,24 +64,24 @@ std::string FormatLine(std::string_view format, std::initializer_list<LogValue> 
             out += format[i];
             continue;
         }
-        const std::string_view spec = format.substr(i + 1);
-        if (spec.starts_with('i')) {
+        const std::string_view conversion = format.substr(i + 1);
+        if (conversion.starts_with('i')) {
             const LogValue& value = takeValue();
             if (!value.IsInteger())
                 BadFormat(format);
             AppendInteger(out, value.Integer());
             i += 1;
-        } else if (spec.starts_with('.')) {
+        } else if (conversion.starts_with('.')) {
             int decimals = 0;
-            const auto parsed = std::from_chars(spec.data() + 1, spec.data() + spec.size(), decimals);
-            if (parsed.ec != std::errc() || decimals > 20 || parsed.ptr == spec.data() + spec.size()
+            const auto parsed = std::from_chars(conversion.data() + 1, conversion.data() + conversion.size(), decimals);
+            if (parsed.ec != std::errc() || decimals > 20 || parsed.ptr == conversion.data() + conversion.size()
                 || *parsed.ptr != 'f')
                 BadFormat(format);
             const LogValue& value = takeValue();
             if (value.IsInteger())
                 BadFormat(format);
             AppendFixed(out, value.Real(), decimals);
-            i += static_cast<std::size_t>(parsed.ptr - spec.data()) + 1;
+            i += static_cast<std::size_t>(parsed.ptr - conversion.data()) + 1;
         } else {
             BadFormat(format);
         }
