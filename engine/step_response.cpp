@@ -50,28 +50,29 @@ bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficie
             if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
                 throw RunCancelled{};
         }
+        // One pass, steps 1 to 15, each stored before the next reads it.
         // Steps 1 to 13 only compute and store; an overflow in any of them is
-        // raised before step 14 looks at E, which is where it would have
-        // stopped the pass anyway.
+        // raised before step 14 looks at E, the first place where it could
+        // change what the pass does.
         DeferredOverflow pass;
-        y = pass.Store(y1 * dt + y);
-        y1 = pass.Store(y2 * dt + y1);
-        y2 = pass.Store(((Ku * u - y1) - a1 * y2) * reciprocalA2 * dt + y2);
-        z1 = pass.Store(z1d * dt + z1);
-        z1d = pass.Store((Ext{y} - z1) / part);
-        z2 = pass.Store(z2d * dt + z2);
-        z2d = pass.Store((Ext{z1} - z2) / part);
-        const float dz = pass.Store((Ext{z2} - zPrev1) / dt);
-        const float ddz = pass.Store(((Ext{z2} - Ext{2} * zPrev1) + zPrev2) / dtSquared);
+        y = pass.Store(y1 * dt + y); // 1
+        y1 = pass.Store(y2 * dt + y1); // 2
+        y2 = pass.Store(((Ku * u - y1) - a1 * y2) * reciprocalA2 * dt + y2); // 3
+        z1 = pass.Store(z1d * dt + z1); // 4
+        z1d = pass.Store((Ext{y} - z1) / part); // 5
+        z2 = pass.Store(z2d * dt + z2); // 6
+        z2d = pass.Store((Ext{z1} - z2) / part); // 7
+        const float dz = pass.Store((Ext{z2} - zPrev1) / dt); // 8
+        const float ddz = pass.Store(((Ext{z2} - Ext{2} * zPrev1) + zPrev2) / dtSquared); // 9
         zPrev2 = zPrev1;
-        zPrev1 = z2;
-        u = pass.Store(((Ext{1} - z2 - b1 * dz) - b2 * ddz) * Ke);
-        umax = u > umax ? u : umax;
-        E = pass.Store(fabsl(Ext{1} - y) * dt + E);
+        zPrev1 = z2; // 10
+        u = pass.Store(((Ext{1} - z2 - b1 * dz) - b2 * ddz) * Ke); // 11
+        umax = u > umax ? u : umax; // 12
+        E = pass.Store(fabsl(Ext{1} - y) * dt + E); // 13
         pass.Check();
-        if (E > kDivergenceBound)
+        if (E > kDivergenceBound) // 14
             return false;
-        const float next = Store(dt + t);
+        const float next = Store(dt + t); // 15
         if (!(next > t)) [[unlikely]]
             throw Exception(kStalledTimeMessage);
         t = next;
