@@ -129,12 +129,15 @@ public:
     std::map<std::string, double> seconds;
 };
 
-double Ratio(const std::map<std::string, double>& times, const std::string& over, const std::string& under)
+// Prints the ratio of two benchmarks' real times, when both ran.
+void PrintRatio(const std::map<std::string, double>& times, const char* label, const std::string& over,
+                const std::string& under)
 {
     const auto a = times.find(over), b = times.find(under);
     if (a == times.end() || b == times.end() || b->second == 0)
-        return -1;
-    return a->second / b->second;
+        std::printf("%s: not measured (filtered out)\n", label);
+    else
+        std::printf("%s: %.3f\n", label, a->second / b->second);
 }
 
 }  // namespace
@@ -145,11 +148,11 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\npass / bound ratio: %.3f\n", Ratio(reporter.seconds, "BM_pass/min_time:2.000", "BM_bound/min_time:2.000"));
-    std::printf("shipped sweep parallel / sequential: %.3f\n",
-                Ratio(reporter.seconds, "BM_sweep/shipped_parallel/real_time", "BM_sweep/shipped_sequential/real_time"));
-    std::printf("long sweep parallel / sequential: %.3f\n",
-                Ratio(reporter.seconds, "BM_sweep/long_parallel/iterations:2/real_time",
-                      "BM_sweep/long_sequential/iterations:2/real_time"));
+    std::printf("\n");
+    PrintRatio(reporter.seconds, "pass / bound ratio", "BM_pass/min_time:2.000", "BM_bound/min_time:2.000");
+    PrintRatio(reporter.seconds, "shipped sweep parallel / sequential", "BM_sweep/shipped_parallel/real_time",
+               "BM_sweep/shipped_sequential/real_time");
+    PrintRatio(reporter.seconds, "long sweep parallel / sequential", "BM_sweep/long_parallel/iterations:2/real_time",
+               "BM_sweep/long_sequential/iterations:2/real_time");
     std::printf("sweep workers: %u\n", SynthesisEngine::DefaultSweepWorkers());
 }
