@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -126,6 +127,40 @@ private slots:
             QVERIFY(chart.Series(i)->attachedAxes().contains(right ? chart.AxisRight() : chart.AxisLeft()));
         }
         QVERIFY(!chart.Series(0)->chart()->legend()->isVisible());
+    }
+
+    void realBoxesCarryTheApplicationTitle()
+    {
+        struct Seen {
+            QString title, text;
+            QMessageBox::Icon icon = QMessageBox::NoIcon;
+            bool modal = false;
+        };
+        auto showAndClose = [this](auto show) {
+            Seen seen;
+            QTimer closer;  // looks for the box until it is up, then answers it
+            connect(&closer, &QTimer::timeout, this, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr)
+                    return;
+                closer.stop();
+                seen = {box->windowTitle(), box->text(), box->icon(), box->isModal()};
+                box->button(QMessageBox::Ok)->click();
+            });
+            closer.start(20);
+            show();
+            return seen;
+        };
+        BoxPresenter boxes;
+        const Seen message = showAndClose([&] { boxes.ShowMessage("Надо указать степень устойчивости"); });
+        QCOMPARE(message.title, kApplicationTitle);
+        QCOMPARE(message.text, QStringLiteral("Надо указать степень устойчивости"));
+        QCOMPARE(message.icon, QMessageBox::NoIcon);
+        QVERIFY(message.modal);
+        const Seen error = showAndClose([&] { boxes.ShowError("Floating point overflow."); });
+        QCOMPARE(error.title, kApplicationTitle);
+        QCOMPARE(error.text, QStringLiteral("Floating point overflow."));
+        QCOMPARE(error.icon, QMessageBox::Critical);
     }
 
     void enterAndEscapeInTheFieldRunNothing()
