@@ -331,6 +331,7 @@ private slots:
         QCOMPARE(menu->actions()[1]->objectName(), QStringLiteral("N2"));
         QCOMPARE(menu->actions()[1]->text(), QStringLiteral("Скопировать окно в буфер"));
 
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
         QPoint openedAt;
         QTimer::singleShot(50, this, [&] {
             openedAt = menu->isVisible() ? menu->pos() : QPoint(-1, -1);
@@ -341,6 +342,7 @@ private slots:
         QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(100, 120), chartView->mapToGlobal(QPoint(100, 120)));
         QApplication::sendEvent(chartView, &request);
         QCOMPARE(openedAt, chartView->mapToGlobal(QPoint(100, 120)));  // at the pointer
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));  // closed without a choice
 
         // Elsewhere in the window the chart's menu does not open.
         bool openedElsewhere = false;
