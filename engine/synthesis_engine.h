@@ -34,8 +34,6 @@ public:
     unsigned sweepWorkers = DefaultSweepWorkers();
     static unsigned DefaultSweepWorkers();
 
-    const std::filesystem::path& ParameterFile() const { return parameterFile_; }
-
     // Reads the parameter file anew and echoes the parameters into the log.
     void LoadParameters();
 

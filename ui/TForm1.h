@@ -27,7 +27,6 @@ public:
                     std::unique_ptr<MessagePresenter> presenter = nullptr);
     ~TForm1() override;
 
-    modalsynth::SynthesisEngine& Engine() { return engine_; }
     ModalChart& Chart() { return *chart_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
     bool SweepRunning() const { return sweepRunning_; }
