@@ -1,5 +1,6 @@
 // Speed of the simulation pass against its latency floor, and of the sweep,
 // sequential and on worker threads. Prints the two ratios after the table.
+#include "bench_ratios.h"
 #include "float_ops.h"
 #include "null_sinks.h"
 #include "step_response.h"
@@ -7,10 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 
 namespace {
@@ -115,30 +114,6 @@ BENCHMARK_CAPTURE(BM_sweep, shipped_parallel, kShippedFile, SynthesisEngine::Def
 BENCHMARK_CAPTURE(BM_sweep, long_sequential, kLongFile, 0u)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_sweep, long_parallel, kLongFile, SynthesisEngine::DefaultSweepWorkers())
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-
-// Keeps each benchmark's real time per iteration, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> seconds;
-};
-
-// Prints the ratio of two benchmarks' real times, when both ran.
-void PrintRatio(const std::map<std::string, double>& times, const char* label, const std::string& over,
-                const std::string& under)
-{
-    const auto a = times.find(over), b = times.find(under);
-    if (a == times.end() || b == times.end() || b->second == 0)
-        std::printf("%s: not measured (filtered out)\n", label);
-    else
-        std::printf("%s: %.3f\n", label, a->second / b->second);
-}
 
 }  // namespace
 

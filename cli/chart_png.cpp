@@ -24,6 +24,7 @@ void WriteChartPng(const ChartRecorder& recorded, const std::string& path, int a
     for (int index = 0; index < ChartRecorder::kSeriesCount; ++index)
         for (const ChartPoint& point : recorded.Series(index))
             chart.AddPoint(index, point.x, point.y, point.colour);
+    chart.Publish();
     view.setFrameShape(QFrame::NoFrame);
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.resize(kChartWidth, kChartHeight);

@@ -34,11 +34,13 @@ public:
     virtual void AddPoint(int index, double x, double y, std::uint32_t colour) = 0;
 };
 
-// Lets the front end's pending events run between two steps of a long command.
+// Lets the front end's pending events run between two steps of a long command,
+// and tells whether the user asked, meanwhile, to stop it.
 class EventPump {
 public:
     virtual ~EventPump() = default;
     virtual void ProcessPendingEvents() = 0;
+    virtual bool StopRequested() const { return false; }
 };
 
 }  // namespace modalsynth

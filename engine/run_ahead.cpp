@@ -3,6 +3,7 @@
 #include "coefficients.h"
 #include "step_response.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -13,26 +14,28 @@ namespace {
 // How often a waiting Take lets the front end's events run.
 constexpr std::chrono::milliseconds kEventInterval(15);
 
+// How many runs each worker may compute ahead of the one taken last: enough
+// that short runs do not wait for the committing thread to wake.
+constexpr std::size_t kRunsAheadPerWorker = 64;
+
+// How much work a worker claims at once when runs are short.
+constexpr std::chrono::microseconds kBatchTime(500);
+
 }  // namespace
 
 RunAhead::RunAhead(const ModelParameters& model, unsigned workers)
-    : model_(model), window_(2 * std::size_t{workers}), nextAlfa_(model.alfa1), scheduleOpen_(model.alfa1 < model.alfa2)
+    : model_(model), window_(kRunsAheadPerWorker * std::size_t{workers}), done_(window_), nextAlfa_(model.alfa1), scheduleOpen_(model.alfa1 < model.alfa2)
 {
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i)
-        threads_.emplace_back([this] { Work(); });
+        threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
 }
 
 RunAhead::~RunAhead()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    cancel_ = true;
-    changed_.notify_all();
-    for (std::thread& thread : threads_)
-        thread.join();
+    // Every run in progress is cancelled at once, not one thread after another.
+    for (std::jthread& thread : threads_)
+        thread.request_stop();
 }
 
 // The next degree of stability exactly as the sweep computes it; the schedule
@@ -47,14 +50,14 @@ void RunAhead::AdvanceSchedule()
         nextAlfa_ = next;
 }
 
-RunOutcome RunAhead::Compute(float alfa) const
+RunOutcome RunAhead::Compute(float alfa, std::stop_token stop) const
 {
     RunOutcome outcome;
     outcome.alfa = alfa;
     try {
         Coefficients coefficients;
         ComputeCoefficientsInto(model_, alfa, coefficients);
-        const bool finished = RunStepResponse(model_, coefficients, outcome.result, &cancel_);
+        const bool finished = RunStepResponse(model_, coefficients, outcome.result, stop);
         outcome.kind = finished ? RunOutcome::Kind::Finished : RunOutcome::Kind::Diverged;
     } catch (...) {
         outcome.kind = RunOutcome::Kind::Failed;
@@ -63,22 +66,35 @@ RunOutcome RunAhead::Compute(float alfa) const
     return outcome;
 }
 
-void RunAhead::Work()
+// Claims runs in batches of about kBatchTime, so that short runs do not
+// contend for the lock with every result; a long run is claimed alone.
+void RunAhead::Work(std::stop_token stop)
 {
+    std::vector<RunOutcome> batch;
+    std::size_t batchSize = 1;
     std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (!scheduleOpen_ || nextToStart_ >= nextToTake_ + window_) {
-            changed_.wait(lock);
-            continue;
+    while (roomToStart_.wait(lock, stop, [this] { return scheduleOpen_ && nextToStart_ < nextToTake_ + window_; })) {
+        const std::size_t first = nextToStart_;
+        std::vector<float> alfas;
+        while (alfas.size() < batchSize && scheduleOpen_ && nextToStart_ < nextToTake_ + window_) {
+            alfas.push_back(nextAlfa_);
+            ++nextToStart_;
+            AdvanceSchedule();
         }
-        const std::size_t index = nextToStart_++;
-        const float alfa = nextAlfa_;
-        AdvanceSchedule();
         lock.unlock();
-        RunOutcome outcome = Compute(alfa);
+        const auto start = std::chrono::steady_clock::now();
+        batch.clear();
+        for (float alfa : alfas)
+            batch.push_back(Compute(alfa, stop));  // a cancelled run ends the loop below
+        const std::chrono::nanoseconds perRun = (std::chrono::steady_clock::now() - start) / alfas.size();
+        batchSize = std::clamp<std::size_t>(static_cast<std::size_t>(kBatchTime / std::max(perRun, std::chrono::nanoseconds(1))),
+                                            1, kRunsAheadPerWorker / 2);
         lock.lock();
-        done_.emplace(index, std::move(outcome));
-        changed_.notify_all();
+        // Runs within the window have slots of their own.
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            done_[(first + i) % window_] = std::move(batch[i]);
+        if (nextToTake_ >= first && nextToTake_ < first + batch.size())
+            nextDone_.notify_one();
     }
 }
 
@@ -88,18 +104,22 @@ RunOutcome RunAhead::Take(float alfa, EventPump& events)
     const std::size_t index = nextToTake_;
     if (index >= nextToStart_ && !scheduleOpen_)
         throw std::logic_error("sweep asked for a run beyond its schedule");
-    while (done_.find(index) == done_.end()) {
-        if (changed_.wait_for(lock, kEventInterval) == std::cv_status::timeout) {
+    std::optional<RunOutcome>& slot = done_[index % window_];
+    auto pumpAt = std::chrono::steady_clock::now() + kEventInterval;
+    while (!slot) {
+        if (nextDone_.wait_until(lock, pumpAt) == std::cv_status::timeout) {
             lock.unlock();
             events.ProcessPendingEvents();
+            if (events.StopRequested())
+                return RunOutcome{.kind = RunOutcome::Kind::Stopped, .alfa = alfa, .result = {}, .error = nullptr};
             lock.lock();
+            pumpAt = std::chrono::steady_clock::now() + kEventInterval;
         }
     }
-    auto found = done_.find(index);
-    RunOutcome outcome = std::move(found->second);
-    done_.erase(found);
+    RunOutcome outcome = std::move(*slot);
+    slot.reset();
     ++nextToTake_;
-    changed_.notify_all();
+    roomToStart_.notify_one();
     if (outcome.alfa != alfa)
         throw std::logic_error("sweep and its schedule disagree on alfa");
     return outcome;

@@ -3,12 +3,12 @@
 #include "engine_interfaces.h"
 #include "model_state.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <map>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace modalsynth {
 
 // The outcome of one simulation run, computed off the committing thread.
 struct RunOutcome {
-    enum class Kind { Finished, Diverged, Failed };
+    enum class Kind { Finished, Diverged, Failed, Stopped };
     Kind kind = Kind::Failed;
     float alfa = 0;
     ResponseResult result{};
@@ -36,26 +36,28 @@ public:
     RunAhead& operator=(const RunAhead&) = delete;
 
     // The outcome of the next run, which must be the one for `alfa`. While it
-    // waits, it lets the front end's pending events run.
+    // waits, it lets the front end's pending events run; when the user asks
+    // to stop meanwhile, it gives up waiting and says Stopped.
     RunOutcome Take(float alfa, EventPump& events);
 
 private:
-    void Work();
-    RunOutcome Compute(float alfa) const;
+    void Work(std::stop_token stop);
+    RunOutcome Compute(float alfa, std::stop_token stop) const;
     void AdvanceSchedule();
 
     const ModelParameters model_;
     const std::size_t window_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::map<std::size_t, RunOutcome> done_;
+    std::condition_variable_any roomToStart_;  // a worker may start a run
+    std::condition_variable nextDone_;         // the run Take waits for is done
+    std::vector<std::optional<RunOutcome>> done_;  // by run index modulo window_
     std::size_t nextToStart_ = 0;
     std::size_t nextToTake_ = 0;
     float nextAlfa_;
     bool scheduleOpen_;
-    bool stopping_ = false;
-    std::atomic<bool> cancel_{false};
-    std::vector<std::thread> threads_;
+    // Last, so the threads are stopped and joined before anything they use
+    // goes, also when starting one of them throws.
+    std::vector<std::jthread> threads_;
 };
 
 }  // namespace modalsynth

@@ -13,7 +13,7 @@ constexpr unsigned kPassesPerCancelCheck = 1u << 16;
 }  // namespace
 
 bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficients,
-                     ResponseResult& result, const std::atomic<bool>* cancel)
+                     ResponseResult& result, std::stop_token cancel)
 {
     // Loop invariants, widened once; widening is exact.
     const Ext dt = model.dt;
@@ -47,7 +47,7 @@ bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficie
     while (t < tfinite) {
         if (--untilCancelCheck == 0) [[unlikely]] {
             untilCancelCheck = kPassesPerCancelCheck;
-            if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+            if (cancel.stop_requested())
                 throw RunCancelled{};
         }
         // One pass, steps 1 to 15, each stored before the next reads it.

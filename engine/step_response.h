@@ -2,7 +2,7 @@
 
 #include "model_state.h"
 
-#include <atomic>
+#include <stop_token>
 #include <string>
 
 namespace modalsynth {
@@ -21,8 +21,8 @@ struct RunCancelled {};
 // coefficients: plant, two first-order measurement lags, Euler steps of dt until
 // tfinite. Fills `result` and returns true when the run reaches tfinite; returns
 // false, leaving `result` untouched, as soon as the error integral exceeds 10.
-// When `cancel` is given and becomes true, the run stops soon with RunCancelled.
+// When a stop is requested through `cancel`, the run stops soon with RunCancelled.
 bool RunStepResponse(const ModelParameters& model, const Coefficients& coefficients,
-                     ResponseResult& result, const std::atomic<bool>* cancel = nullptr);
+                     ResponseResult& result, std::stop_token cancel = {});
 
 }  // namespace modalsynth

@@ -24,17 +24,17 @@ unsigned SynthesisEngine::DefaultSweepWorkers()
 
 // Takes the run for alfa from the workers and replays on this engine what
 // SimulateResponse would have done: the coefficients of alfa, then the run's
-// outcome or its fault.
-bool SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events)
+// outcome or its fault. A run the user stopped while waiting never happened.
+RunOutcome::Kind SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events)
 {
     const RunOutcome outcome = ahead.Take(alfa, events);
+    if (outcome.kind == RunOutcome::Kind::Stopped)
+        return outcome.kind;
     ComputeCoefficients(alfa);
     if (outcome.kind == RunOutcome::Kind::Failed)
         std::rethrow_exception(outcome.error);
-    if (outcome.kind == RunOutcome::Kind::Diverged)
-        return false;
     result = outcome.result;
-    return true;
+    return outcome.kind;
 }
 
 void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
@@ -59,7 +59,14 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
     alfa = alfa1;
     while (alfa < alfa2) {
         ResponseResult run;
-        if (!(ahead ? CommitRun(*ahead, run, events) : SimulateResponse(alfa, run)))
+        const RunOutcome::Kind outcome = ahead ? CommitRun(*ahead, run, events)
+                                         : SimulateResponse(alfa, run) ? RunOutcome::Kind::Finished
+                                                                       : RunOutcome::Kind::Diverged;
+        if (outcome == RunOutcome::Kind::Stopped) {
+            PrintLine(kUserStopMessage);
+            break;
+        }
+        if (outcome == RunOutcome::Kind::Diverged)
             break;
         if (run.e < eMin) {
             eMin = run.e;
@@ -76,6 +83,10 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
         chart.AddPoint(kControlSeries, alfa, run.umax, kColourGreen);
         chart.AddPoint(kLimitSeries, alfa, u0, kColourRed);
         events.ProcessPendingEvents();
+        if (events.StopRequested()) {
+            PrintLine(kUserStopMessage);
+            break;
+        }
         if (run.umax > kControlStopBound)
             break;
         const float next = Store(Ext{alfa} + alfastep);

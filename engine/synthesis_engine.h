@@ -3,6 +3,7 @@
 #include "engine_interfaces.h"
 #include "log_format.h"
 #include "model_state.h"
+#include "run_ahead.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -11,13 +12,12 @@
 
 namespace modalsynth {
 
-class RunAhead;
-
 inline const std::string kNeedAlfaMessage = "Надо указать степень устойчивости";
 inline const std::string kNoOptimumMessage =
     "Оптимальная степень устойчивости не найдена: нет ни одного успешного расчета";
 inline const std::string kNoAdvanceMessage =
     "Шаг alfastep не увеличивает alfa: перебор остановлен";
+inline const std::string kUserStopMessage = "Перебор остановлен пользователем";
 
 // The synthesis engine: the model parameters, the coefficients and the current
 // degree of stability, and the two commands of the tool. One object serves one
@@ -48,11 +48,12 @@ public:
     void CoefficientCommand(std::string_view typedAlfa, MessageSink& messages);
 
     // The sweep over alfa1..alfa2, plotted on the chart, and the choice of the
-    // optimal degree of stability. Lets pending events run after each alfa.
+    // optimal degree of stability. Lets pending events run after each alfa;
+    // a stop requested meanwhile ends the loop as its other stops do.
     void SweepCommand(ChartSink& chart, EventPump& events);
 
 private:
-    bool CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events);
+    RunOutcome::Kind CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events);
     void PrintLine(std::string_view format, std::initializer_list<LogValue> values = {});
     float ReadReal(std::string_view section, std::string_view key, std::string_view separator) const;
     std::int32_t ReadInteger(std::string_view section, std::string_view key) const;

@@ -9,6 +9,8 @@
 #include <QCloseEvent>
 #include <QPointer>
 
+#include <chrono>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -16,10 +18,12 @@ namespace {
 // Where the window opens: its outer top-left corner on the screen.
 constexpr QPoint kStoredPosition(252, 362);
 
-class QtEventPump : public modalsynth::EventPump {
-public:
-    void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
-};
+// The caption of Button1 while a sweep runs.
+const QString kStopCaption = QStringLiteral("Остановить");
+
+// How often a sweep lets the window's events run: often enough to repaint,
+// move and answer clicks smoothly, rarely enough to cost nothing per alfa.
+constexpr std::chrono::milliseconds kEventInterval(10);
 
 std::unique_ptr<Ui::TForm1> SetUpUi(QWidget* form)
 {
@@ -29,6 +33,26 @@ std::unique_ptr<Ui::TForm1> SetUpUi(QWidget* form)
 }
 
 }  // namespace
+
+// Lets the window's events run during a sweep, at most once per kEventInterval,
+// and passes on a stop asked for by the button, Esc or a close request.
+class TForm1::SweepPump : public modalsynth::EventPump {
+public:
+    explicit SweepPump(const TForm1& form) : form_(form) {}
+    void ProcessPendingEvents() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_)
+            return;
+        next_ = now + kEventInterval;
+        QCoreApplication::processEvents();
+    }
+    bool StopRequested() const override { return form_.stopRequested_; }
+
+private:
+    const TForm1& form_;
+    std::chrono::steady_clock::time_point next_{};
+};
 
 TForm1::TForm1(const std::filesystem::path& parameterFile, QWidget* parent,
                std::unique_ptr<MessagePresenter> presenter)
@@ -44,6 +68,10 @@ TForm1::TForm1(const std::filesystem::path& parameterFile, QWidget* parent,
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
     popupMenu1_->addAction(ui_->N1);
     popupMenu1_->addAction(ui_->N2);
+
+    stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stopShortcut_->setEnabled(false);
+    connect(stopShortcut_, &QShortcut::activated, this, [this] { stopRequested_ = true; });
 
     // The layout is stored for a client area of the form's designed size.
     chartHeight_ = ui_->Chart1->height();
@@ -72,33 +100,45 @@ void TForm1::Button2Click()
 
 void TForm1::Button1Click()
 {
-    // Nothing may change the parameters or alfa under a running sweep: the
-    // buttons are off until it returns, and a close request waits for it.
+    if (sweepRunning_) {
+        stopRequested_ = true;
+        return;
+    }
+    RunSweep();
+    if (closePending_)
+        close();
+}
+
+void TForm1::RunSweep()
+{
+    // Nothing may change the parameters or alfa under a running sweep:
+    // Button2 is off and Button1 only stops it until it returns, on every path.
     struct SweepGuard {
         TForm1& form;
         QPointer<QWidget> focused = QApplication::focusWidget();  // disabling a button moves it
+        const QString caption = form.ui_->Button1->text();
         explicit SweepGuard(TForm1& f) : form(f)
         {
             form.sweepRunning_ = true;
-            form.ui_->Button1->setEnabled(false);
+            form.stopRequested_ = false;
+            form.ui_->Button1->setText(kStopCaption);
             form.ui_->Button2->setEnabled(false);
+            form.stopShortcut_->setEnabled(true);
         }
         ~SweepGuard()
         {
-            form.ui_->Button1->setEnabled(true);
+            form.chart_->Publish();
+            form.stopShortcut_->setEnabled(false);
+            form.ui_->Button1->setText(caption);
             form.ui_->Button2->setEnabled(true);
             if (focused)
                 focused->setFocus();
             form.sweepRunning_ = false;
         }
     };
-    {
-        SweepGuard guard(*this);
-        QtEventPump events;
-        RunHandler([&] { engine_.SweepCommand(*chart_, events); });
-    }
-    if (closePending_)
-        close();
+    SweepGuard guard(*this);
+    SweepPump events(*this);
+    RunHandler([&] { engine_.SweepCommand(*chart_, events); });
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos)
@@ -125,7 +165,9 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // A sweep is stopped first; the window closes once it has returned.
     if (sweepRunning_) {
+        stopRequested_ = true;
         closePending_ = true;
         event->ignore();
         return;

@@ -6,6 +6,7 @@
 #include "synthesis_engine.h"
 
 #include <QMenu>
+#include <QShortcut>
 #include <QWidget>
 
 #include <filesystem>
@@ -32,6 +33,7 @@ public:
     bool SweepRunning() const { return sweepRunning_; }
 
 public slots:
+    // Runs the sweep; while one runs, the button reads "Остановить" and stops it.
     void Button1Click();
     void Button2Click();
     void Chart1ContextPopup(const QPoint& mousePos);
@@ -46,6 +48,8 @@ private:
     // Runs one handler; a failure goes to the error box and the window goes on.
     template <typename Handler>
     void RunHandler(Handler&& handler);
+    void RunSweep();
+    class SweepPump;
 
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<MessagePresenter> presenter_;
@@ -53,11 +57,13 @@ private:
     modalsynth::SynthesisEngine engine_;
     std::unique_ptr<ModalChart> chart_;
     QMenu* popupMenu1_;
+    QShortcut* stopShortcut_;
     // Stored layout: what stays fixed while the window is resized.
     int chartHeight_;
     int memoTop_;
     int memoBottomMargin_;
     bool sweepRunning_ = false;
+    bool stopRequested_ = false;
     bool closePending_ = false;
 };
 

@@ -62,20 +62,45 @@ ModalChart::ModalChart(QChart* chart)
         series->attachAxis(kSeriesLooks[i].onRightAxis ? right_ : left_);
         series_[static_cast<std::size_t>(i)] = series;
     }
+    frame_.setSingleShot(true);
+    frame_.setInterval(kFrameInterval);
+    frame_.callOnTimeout([this] { Publish(); });
 }
 
 void ModalChart::ClearSeries(int index)
 {
-    Series(index)->clear();
-    Rescale();
+    curves_.at(static_cast<std::size_t>(index)).points.Clear();
+    Changed(index);
 }
 
 void ModalChart::AddPoint(int index, double x, double y, std::uint32_t colour)
 {
-    // Every point of a series comes in one colour, so the line takes it.
-    QLineSeries* series = Series(index);
-    series->setColor(FromBgr(colour));
-    series->append(x, y);
+    SeriesData& curve = curves_.at(static_cast<std::size_t>(index));
+    curve.points.Add(QPointF(x, y));
+    curve.colour = colour;
+    Changed(index);
+}
+
+void ModalChart::Changed(int index)
+{
+    curves_.at(static_cast<std::size_t>(index)).changed = true;
+    if (!frame_.isActive())
+        frame_.start();
+}
+
+void ModalChart::Publish()
+{
+    frame_.stop();
+    for (int i = 0; i < kSeriesCount; ++i) {
+        SeriesData& curve = curves_[static_cast<std::size_t>(i)];
+        if (!curve.changed)
+            continue;
+        curve.changed = false;
+        // Every point of a series comes in one colour, so the line takes it.
+        if (!curve.points.Empty())
+            Series(i)->setColor(FromBgr(curve.colour));
+        Series(i)->replace(curve.points.Points());
+    }
     Rescale();
 }
 
@@ -86,15 +111,15 @@ void ModalChart::Rescale()
     struct Range {
         double low = std::numeric_limits<double>::infinity();
         double high = -std::numeric_limits<double>::infinity();
-        void Take(double v) { low = std::min(low, v); high = std::max(high, v); }
+        void Take(double from, double to) { low = std::min(low, from); high = std::max(high, to); }
     };
     Range x, yLeft, yRight;
     for (int i = 0; i < kSeriesCount; ++i) {
-        Range& y = kSeriesLooks[i].onRightAxis ? yRight : yLeft;
-        for (const QPointF& p : Series(i)->points()) {
-            x.Take(p.x());
-            y.Take(p.y());
-        }
+        const ThinnedCurve& curve = CurveOf(i);
+        if (curve.Empty())
+            continue;
+        x.Take(curve.MinX(), curve.MaxX());
+        (kSeriesLooks[i].onRightAxis ? yRight : yLeft).Take(curve.MinY(), curve.MaxY());
     }
     auto apply = [](QValueAxis* axis, Range r) {
         if (r.low > r.high) {

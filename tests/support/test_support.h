@@ -39,11 +39,17 @@ public:
     std::vector<std::string> messages;
 };
 
-// Counts how often pending events were let run.
+// Counts how often pending events were let run; asks to stop once they have
+// run `stopAt` times (never when 0).
 class CountingPump : public EventPump {
 public:
+    explicit CountingPump(int stopAt = 0) : stopAt_(stopAt) {}
     void ProcessPendingEvents() override { ++count; }
+    bool StopRequested() const override { return stopAt_ > 0 && count >= stopAt_; }
     int count = 0;
+
+private:
+    int stopAt_;
 };
 
 // Switches LC_NUMERIC to a real locale for the object's lifetime; throws when

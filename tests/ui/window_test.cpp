@@ -1,5 +1,6 @@
 // Drives the real main window on Qt's offscreen platform.
 #include "TForm1.h"
+#include "chart_recorder.h"
 #include "exceptions.h"
 #include "step_response.h"
 #include "test_support.h"
@@ -268,27 +269,88 @@ private slots:
                                 "b2=0.0086481562 b1=0.1852526218"));
     }
 
-    void buttonsAreOffWhileASweepRunsAndCloseWaits()
+    void sweepStopsOnRequest_data()
     {
-        Open(modalsynth::test::kExampleFile);
-        bool sawDisabled = false;
-        bool closedDuringSweep = false;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("stop_button") << "button";
+        QTest::newRow("escape_key") << "escape";
+        QTest::newRow("close_request") << "close";
+    }
+
+    void sweepStopsOnRequest()
+    {
+        QFETCH(QString, how);
+        // Runs of about 2*10^6 passes each: the stop comes during the first ones.
+        Open("[Data]\nx1=1\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
+             "[alfa]\nalfa1=1\nalfa2=100\nalfastep=1\n[Model]\nfactor=100\ntfinite=200\n");
+        auto* button1 = Child<QPushButton>("Button1");
+        auto* button2 = Child<QPushButton>("Button2");
+        QString captionDuringSweep;
+        bool button1Enabled = false, button2Enabled = true;
         QTimer probe;
         connect(&probe, &QTimer::timeout, this, [&] {
-            if (!form->SweepRunning())
+            if (!form->SweepRunning() || !captionDuringSweep.isEmpty())
                 return;
-            sawDisabled = !Child<QPushButton>("Button1")->isEnabled() && !Child<QPushButton>("Button2")->isEnabled();
-            form->close();
-            closedDuringSweep = !form->isVisible();
+            captionDuringSweep = button1->text();
+            button1Enabled = button1->isEnabled();
+            button2Enabled = button2->isEnabled();
+            if (how == "button")
+                QTest::mouseClick(button1, Qt::LeftButton);
+            else if (how == "escape")
+                QTest::keyClick(form.get(), Qt::Key_Escape);
+            else
+                form->close();
         });
         probe.start(0);
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QTest::mouseClick(button1, Qt::LeftButton);
         probe.stop();
-        QVERIFY(sawDisabled);
-        QVERIFY(!closedDuringSweep);
-        QVERIFY(Child<QPushButton>("Button1")->isEnabled());
-        QVERIFY(Child<QPushButton>("Button2")->isEnabled());
-        QVERIFY(!form->isVisible());  // the close request took effect afterwards
+        QCOMPARE(captionDuringSweep, QStringLiteral("Остановить"));
+        QVERIFY(button1Enabled);
+        QVERIFY(!button2Enabled);
+        QVERIFY(errors.isEmpty());
+        const QStringList lines = MemoLines();
+        const qsizetype stop = lines.indexOf(QString::fromStdString(modalsynth::kUserStopMessage));
+        QVERIFY2(stop == 5, qPrintable(lines.join('\n')));
+        // Then the closing lines, or the line that there is no optimum.
+        QVERIFY(lines.last().startsWith(QStringLiteral("Для оптимальной степени устойчивости")) ||
+                lines.last() == QString::fromStdString(modalsynth::kNoOptimumMessage));
+        QCOMPARE(button1->text(), QStringLiteral("Построить график"));
+        QVERIFY(button1->isEnabled());
+        QVERIFY(button2->isEnabled());
+        QCOMPARE(form->isVisible(), how != "close");
+    }
+
+    void longSweepKeepsEveryExtremeOnTheChart()
+    {
+        // 10^4 alfa values, checked against the points the engine computes.
+        const std::string file = "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+                                 "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.001\n[Model]\nfactor=10\ntfinite=1\n";
+        Open(file);
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(errors.isEmpty());
+        modalsynth::test::CapturedLog log;
+        modalsynth::ChartRecorder recorded;
+        modalsynth::test::CountingPump events;
+        modalsynth::SynthesisEngine(dir->Path() / "modalsynth.txt", log).SweepCommand(recorded, events);
+        QCOMPARE(MemoLines().mid(4), [&] {
+            QStringList lines;
+            for (const std::string& line : log.lines)
+                lines << QString::fromStdString(line);
+            return lines.mid(4);
+        }());
+        for (int i = 0; i < 3; ++i) {
+            const auto& points = recorded.Series(i);
+            QVERIFY(points.size() > 9000);
+            QCOMPARE(form->Chart().PointCount(i), points.size());
+            const QList<QPointF> drawn = form->Chart().Series(i)->points();
+            QVERIFY(drawn.size() <= 2 * qsizetype(ThinnedCurve::kMaxBuckets) + 2);
+            const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                                                         [](auto& a, auto& b) { return a.y < b.y; });
+            QVERIFY(drawn.contains(QPointF(low->x, low->y)));
+            QVERIFY(drawn.contains(QPointF(high->x, high->y)));
+            QCOMPARE(drawn.first(), QPointF(points.front().x, points.front().y));
+            QCOMPARE(drawn.last(), QPointF(points.back().x, points.back().y));
+        }
     }
 
     void windowKeepsRunningDuringALongRun()

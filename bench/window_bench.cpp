@@ -1,0 +1,144 @@
+// What the user waits for in the window: a sweep of N alfa values from the
+// click to the last log line and the last frame, through the real window on
+// Qt's offscreen platform, against the engine's sweep alone; the chart's cost
+// per point; the peak memory a 10^5-point sweep adds.
+#include "TForm1.h"
+#include "bench_ratios.h"
+#include "chart_recorder.h"
+#include "null_sinks.h"
+#include "synthesis_engine.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace modalsynth;
+
+constexpr int kSizes[] = {1000, 10000, 100000};
+
+const std::filesystem::path kSweepFile = std::filesystem::temp_directory_path() / "modalsynth-window-bench.txt";
+
+// Writes the shipped file with tfinite=1 and a step giving `count` alfa values;
+// every sweep reads it anew.
+const std::filesystem::path& SweepFile(int count)
+{
+    const std::filesystem::path& file = kSweepFile;
+    std::ofstream(file) << "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+                           "[alfa]\nalfa1=5\nalfa2=15\nalfastep=" << 10.0 / count << "\n[Model]\nfactor=10\ntfinite=1\n";
+    return file;
+}
+
+// The engine alone, as the command line runs it.
+void BM_engine_sweep(benchmark::State& state)
+{
+    NullLog log;
+    NullEvents events;
+    SynthesisEngine engine(SweepFile(static_cast<int>(state.range(0))), log);
+    for (auto _ : state) {
+        ChartRecorder chart;
+        engine.SweepCommand(chart, events);
+    }
+}
+
+// The click on "Построить график" until the last line is logged and the
+// last frame is painted.
+void BM_window_sweep(benchmark::State& state)
+{
+    TForm1 form(SweepFile(static_cast<int>(state.range(0))));
+    form.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        form.Button1Click();
+        form.repaint();
+    }
+    state.counters["points"] = static_cast<double>(form.Chart().PointCount(0));
+}
+
+// The chart alone: N points into each of three series, a frame drawn every
+// 5000 points (about what a sweep at the engine's speed gives per frame) and
+// at the end.
+void BM_chart_points(benchmark::State& state)
+{
+    const auto count = static_cast<int>(state.range(0));
+    QChartView view;
+    ModalChart chart(view.chart());
+    view.resize(742, 337);
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        for (int series = 0; series < 3; ++series)
+            chart.ClearSeries(series);
+        for (int i = 0; i < count; ++i) {
+            const double alfa = 5 + i * (10.0 / count);
+            chart.AddPoint(0, alfa, 1 / alfa + (i % 97) * 1e-4, kColourBlue);
+            chart.AddPoint(1, alfa, alfa * alfa, kColourGreen);
+            chart.AddPoint(2, alfa, 10, kColourRed);
+            if (i % 5000 == 4999 || i == count - 1) {
+                chart.Publish();
+                view.viewport()->repaint();
+            }
+        }
+    }
+    state.counters["per_point"] = benchmark::Counter(static_cast<double>(count),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_engine_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_window_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_chart_points)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A value in kB from /proc/self/status.
+long StatusKilobytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+
+// The peak resident memory a 10^5-point window sweep adds to a window that
+// has already swept once (so fonts and caches are in place).
+void PrintSweepPeakMemory()
+{
+    TForm1 form(SweepFile(100));
+    form.show();
+    form.Button1Click();
+    form.repaint();
+    SweepFile(100000);
+    const long before = StatusKilobytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+    form.Button1Click();
+    form.repaint();
+    std::printf("peak memory added by a 10^5-point window sweep: %.1f MB\n",
+                static_cast<double>(StatusKilobytes("VmHWM") - before) / 1024);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n");
+    for (int count : kSizes) {
+        const std::string label = "window / engine, N=" + std::to_string(count);
+        const std::string arg = "/" + std::to_string(count) + "/real_time";
+        PrintRatio(reporter.seconds, label.c_str(), "BM_window_sweep" + arg, "BM_engine_sweep" + arg);
+    }
+    PrintRatio(reporter.seconds, "chart cost per point, N=10^5 / N=10^3", "BM_chart_points/100000/real_time",
+               "BM_chart_points/1000/real_time", 1000.0 / 100000.0);
+    PrintSweepPeakMemory();
+    std::filesystem::remove(kSweepFile);
+}
