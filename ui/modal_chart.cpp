@@ -27,6 +27,8 @@ constexpr SeriesLook kSeriesLooks[ModalChart::kSeriesCount] = {
     {"Series4", Qt::blue, false},
 };
 
+constexpr int kDefaultTickCount = 5;
+
 QValueAxis* MakeAxis(QChart* chart, const QString& title, Qt::Alignment alignment)
 {
     auto* axis = new QValueAxis(chart);
@@ -97,7 +99,7 @@ void ModalChart::Publish()
             continue;
         curve.changed = false;
         // Every point of a series comes in one colour, so the line takes it.
-        if (!curve.points.Empty())
+        if (!curve.points.Empty() && Series(i)->color() != FromBgr(curve.colour))
             Series(i)->setColor(FromBgr(curve.colour));
         Series(i)->replace(curve.points.Points());
     }
@@ -121,18 +123,28 @@ void ModalChart::Rescale()
         x.Take(curve.MinX(), curve.MaxX());
         (kSeriesLooks[i].onRightAxis ? yRight : yLeft).Take(curve.MinY(), curve.MaxY());
     }
-    auto apply = [](QValueAxis* axis, Range r) {
+    // The nice range is worked out on a detached axis, so that the chart's
+    // axes, and every series on them, are laid out anew only when it changes.
+    auto apply = [this](QValueAxis* axis, Range r) {
+        int ticks = kDefaultTickCount;
         if (r.low > r.high) {
-            axis->setRange(0, 1);
-            return;
+            r = {0, 1};
+        } else {
+            if (r.low == r.high) {
+                const double margin = r.low == 0 ? 1 : std::abs(r.low) * 0.1;
+                r.low -= margin;
+                r.high += margin;
+            }
+            niceRange_.setTickCount(kDefaultTickCount);
+            niceRange_.setRange(r.low, r.high);
+            niceRange_.applyNiceNumbers();
+            r = {niceRange_.min(), niceRange_.max()};
+            ticks = niceRange_.tickCount();
         }
-        if (r.low == r.high) {
-            const double margin = r.low == 0 ? 1 : std::abs(r.low) * 0.1;
-            r.low -= margin;
-            r.high += margin;
-        }
-        axis->setRange(r.low, r.high);
-        axis->applyNiceNumbers();
+        if (axis->min() != r.low || axis->max() != r.high)
+            axis->setRange(r.low, r.high);
+        if (axis->tickCount() != ticks)
+            axis->setTickCount(ticks);
     };
     apply(bottom_, x);
     apply(left_, yLeft);

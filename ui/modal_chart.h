@@ -57,6 +57,7 @@ private:
     QValueAxis* right_;
     std::array<QLineSeries*, kSeriesCount> series_{};
     std::array<SeriesData, kSeriesCount> curves_;
+    QValueAxis niceRange_;
     QTimer frame_;
 };
 

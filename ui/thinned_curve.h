@@ -14,7 +14,7 @@
 // keeps every extreme, the first and the last point.
 class ThinnedCurve {
 public:
-    static constexpr std::size_t kMaxBuckets = 2048;
+    static constexpr std::size_t kMaxBuckets = 256;
 
     void Clear();
     void Add(QPointF point);

@@ -54,7 +54,7 @@ TEST_P(ThinnedCurveSize, DrawsABoundedCurveWithEveryExtreme)
     EXPECT_EQ(curve.MaxX(), static_cast<double>(added.size() - 1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, ThinnedCurveSize, ::testing::Values(0u, 1u, 2048u, 2049u, 100000u, 1000003u),
+INSTANTIATE_TEST_SUITE_P(Points, ThinnedCurveSize, ::testing::Values(0u, 1u, 256u, 257u, 100000u, 1000003u),
                          [](const ::testing::TestParamInfo<std::size_t>& info) { return std::to_string(info.param); });
 
 TEST(ThinnedCurve, ClearStartsAfresh)
