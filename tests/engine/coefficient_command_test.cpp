@@ -30,6 +30,7 @@ protected:
 struct TypedCase {
     const char* typed;
     const char* line;
+    auto NameParts() const { return std::tuple(typed); }
 };
 
 class TypedAlfa : public CoefficientCommand, public ::testing::WithParamInterface<TypedCase> {};
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TypedCase{"2", "Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"},
         TypedCase{"-1", "Для степени устойчивости alfa=-1.00000 Ke=-1.00000 b2=4.00000 b1=-2.00000"},
-        TypedCase{"  +2e0 ", "Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"}));
+        TypedCase{"  +2e0 ", "Для степени устойчивости alfa=2.00000 Ke=8.00000 b2=0.62500 b1=1.37500"}),
+    test::ReadableCaseName());
 
 TEST_F(CoefficientCommand, ShippedExampleAtTen)
 {
@@ -118,6 +120,7 @@ struct PlantFaultCase {
     const char* file;
     const char* typed;
     const char* message;
+    auto NameParts() const { return std::tuple(message, "alfa", typed); }
 };
 
 class PlantFault : public CoefficientCommand, public ::testing::WithParamInterface<PlantFaultCase> {};
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlantFaultCase{"[Data]\nKu=1\n[L1P]\na2=0\na1=1\n", "2", "Floating point division by zero"},
         PlantFaultCase{"[Data]\nKu=1\n[L1P]\na2=0\na1=0\n", "2", "Invalid floating point operation"},
         PlantFaultCase{"[Data]\nKu=1\n[L1P]\na2=1e30\na1=1\n", "1e4", "Floating point overflow"},
-        PlantFaultCase{"[Data]\nKu=1\n[L1P]\na2=1e30\na1=1\n", "1e-20", "Floating point overflow"}));
+        PlantFaultCase{"[Data]\nKu=1\n[L1P]\na2=1e30\na1=1\n", "1e-20", "Floating point overflow"}),
+    test::ReadableCaseName());
 
 TEST_F(CoefficientCommand, RunsAgainWithTheFileAsItIsThen)
 {

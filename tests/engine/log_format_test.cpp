@@ -13,6 +13,7 @@ struct FormatCase {
     const char* format;
     double value;
     const char* expected;
+    auto NameParts() const { return std::tuple(format, expected); }
 };
 
 class FixedPointFormat : public ::testing::TestWithParam<FormatCase> {};
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{"%.3f", -1e-45, "-0.000"},
                       FormatCase{"%.10f", double(FLT_MAX),
                                  "340282346638528859811704183484516925440.0000000000"},
-                      FormatCase{"x=%.3f сек", 1.0, "x=1.000 сек"}));
+                      FormatCase{"x=%.3f сек", 1.0, "x=1.000 сек"}),
+    test::ReadableCaseName());
 
 TEST(LogFormat, IntegersAndPlainTextAndSeveralValues)
 {

@@ -10,6 +10,7 @@ struct DecimalCase {
     const char* text;
     const char* separator;
     const char* canonical;  // nullptr: not a number
+    auto NameParts() const { return std::tuple(text, *separator == ',' ? "comma_separator" : "point_separator"); }
 };
 
 class DecimalSyntax : public ::testing::TestWithParam<DecimalCase> {};
@@ -38,11 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
                       DecimalCase{"e5", ".", nullptr}, DecimalCase{"0x10", ".", nullptr},
                       DecimalCase{"inf", ".", nullptr}, DecimalCase{"nan", ".", nullptr},
                       DecimalCase{"1,000.5", ".", nullptr}, DecimalCase{"10 ; limit", ".", nullptr},
-                      DecimalCase{"1 2", ".", nullptr}, DecimalCase{"\t1", ".", nullptr}));
+                      DecimalCase{"1 2", ".", nullptr}, DecimalCase{"\t1", ".", nullptr}),
+    test::ReadableCaseName());
 
 struct IntegerCase {
     const char* text;
     std::optional<std::int32_t> expected;
+    auto NameParts() const { return std::tuple(text); }
 };
 
 class IntegerSyntax : public ::testing::TestWithParam<IntegerCase> {};
@@ -65,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"$", std::nullopt}, IntegerCase{"0xG", std::nullopt},
                       IntegerCase{"-0x10", std::nullopt}, IntegerCase{"2.5", std::nullopt},
                       IntegerCase{"20.0", std::nullopt}, IntegerCase{"", std::nullopt},
-                      IntegerCase{"1 ", std::nullopt}, IntegerCase{"-", std::nullopt}));
+                      IntegerCase{"1 ", std::nullopt}, IntegerCase{"-", std::nullopt}),
+    test::ReadableCaseName());
 
 TEST(RealConversion, RangesOfDoubleAndExtended)
 {

@@ -1,10 +1,46 @@
 #include "test_support.h"
 
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 
 namespace modalsynth::test {
+
+std::string CaseName(std::size_t index, std::initializer_list<std::string_view> texts)
+{
+    constexpr std::size_t kMaxLength = 60;
+    std::string name = (index < 10 ? "0" : "") + std::to_string(index);
+    auto separate = [&name] {
+        if (name.back() != '_')
+            name += '_';
+    };
+    for (std::string_view text : texts) {
+        separate();
+        if (text.empty())
+            name += "empty";
+        for (const char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+                name += c;
+                continue;
+            }
+            switch (c) {
+            case '.': name += "pt"; break;
+            case ',': name += "comma"; break;
+            case '-': name += "minus"; break;
+            case '+': name += "plus"; break;
+            case '$': name += "dollar"; break;
+            case '%': name += "pct"; break;
+            default: separate();
+            }
+        }
+    }
+    if (name.size() > kMaxLength)
+        name.resize(kMaxLength);
+    while (name.back() == '_')
+        name.pop_back();
+    return name;
+}
 
 TempDir::TempDir()
 {

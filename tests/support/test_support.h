@@ -3,8 +3,12 @@
 #include "engine_interfaces.h"
 
 #include <clocale>
+#include <tuple>
+#include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace modalsynth::test {
@@ -61,6 +65,20 @@ public:
 
 private:
     std::string previous_;
+};
+
+// A readable test name that stays the same from build to build: the case's
+// place in its table, then its texts spelled in letters, digits and "_"
+// ("-2.5" becomes "minus2pt5").
+std::string CaseName(std::size_t index, std::initializer_list<std::string_view> texts);
+
+// The name of a parameterised case whose parameter has a `NameParts()` member.
+struct ReadableCaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const
+    {
+        return std::apply([&](auto... parts) { return CaseName(info.index, {parts...}); }, info.param.NameParts());
+    }
 };
 
 // The locale with a decimal comma that the set-up generates.
