@@ -2,8 +2,10 @@
 
 #include "exceptions.h"
 #include "modal_chart.h"
+#include "output_file.h"
 
 #include <QApplication>
+#include <QBuffer>
 
 namespace modalsynth::cli {
 namespace {
@@ -31,8 +33,12 @@ void WriteChartPng(const ChartRecorder& recorded, const std::string& path, int a
     view.show();
     QApplication::processEvents();
 
-    if (!RenderChartImage(&view).save(QString::fromStdString(path), "PNG"))
-        throw Exception("Cannot write " + path);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!RenderChartImage(&view).save(&buffer, "PNG"))
+        throw Exception("Cannot encode the chart for " + path);
+    WriteOutputFile(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace modalsynth::cli

@@ -4,12 +4,15 @@
 #include "chart_recorder.h"
 #include "cli_options.h"
 #include "error_text.h"
+#include "exceptions.h"
 #include "null_sinks.h"
 #include "parameter_file.h"
 #include "points_csv.h"
 #include "synthesis_engine.h"
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -22,11 +25,20 @@ constexpr int kExitMessage = 1;
 constexpr int kExitError = 2;
 constexpr int kExitUsage = 64;
 
+// Standard output that could not take what was written is an error, not a
+// silent loss: the caller gets exit status 2.
+void CheckStdout()
+{
+    if (!std::cout.flush())
+        throw Exception(std::string("Не удалось записать стандартный вывод: ") + std::strerror(errno));
+}
+
 class StdoutLog : public LogSink {
 public:
     void AppendLine(const std::string& line) override
     {
-        std::cout << line << '\n' << std::flush;
+        std::cout << line << '\n';
+        CheckStdout();
     }
 };
 
@@ -86,13 +98,15 @@ int main(int argc, char** argv)
         std::cerr << cli::kUsage;
         return kExitUsage;
     }
-    if (options->command == cli::Command::Help) {
-        std::cout << cli::kUsage;
-        return 0;
-    }
     try {
+        if (options->command == cli::Command::Help) {
+            std::cout << cli::kUsage;
+            CheckStdout();
+            return 0;
+        }
         return Run(*options, argc, argv);
     } catch (const std::exception& error) {
+        std::cout.clear();
         std::cout.flush();
         std::cerr << ErrorBoxText(error.what()) << '\n';
         return kExitError;

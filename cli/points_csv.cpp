@@ -1,9 +1,9 @@
 #include "points_csv.h"
 
-#include "exceptions.h"
+#include "output_file.h"
 
 #include <charconv>
-#include <fstream>
+#include <sstream>
 
 namespace modalsynth::cli {
 namespace {
@@ -19,7 +19,7 @@ std::string Number(double value)
 
 void WritePointsCsv(const ChartRecorder& chart, const std::string& path)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ostringstream out;
     out << "alfa,e,umax,u0\n";
     const auto& errors = chart.Series(0);
     const auto& controls = chart.Series(1);
@@ -27,9 +27,7 @@ void WritePointsCsv(const ChartRecorder& chart, const std::string& path)
     for (std::size_t i = 0; i < errors.size() && i < controls.size() && i < limits.size(); ++i)
         out << Number(errors[i].x) << ',' << Number(errors[i].y) << ',' << Number(controls[i].y) << ','
             << Number(limits[i].y) << '\n';
-    out.close();
-    if (!out)
-        throw Exception("Cannot write " + path);
+    WriteOutputFile(path, out.str());
 }
 
 }  // namespace modalsynth::cli

@@ -34,6 +34,9 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("modalsynth"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/modalsynth-32.png")));
+    // A window that could not be built is a failed start: the box says why,
+    // and the exit status says so to whoever started it.
+    constexpr int kExitStartupFailed = 1;
     try {
         TForm1 form(modalsynth::ParameterFilePath(modalsynth::RunningExecutablePath()));
         Form1 = &form;
@@ -43,6 +46,7 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         Form1 = nullptr;
         BoxPresenter().ShowError(modalsynth::ErrorBoxText(error.what()));
+        return kExitStartupFailed;
     }
     return 0;
 }

@@ -36,14 +36,18 @@ std::string ReadFile(const std::filesystem::path& path)
 
 class CliProcess : public ::testing::Test {
 protected:
-    Outcome Run(const std::vector<std::string>& args, const std::string& environment = "LC_ALL=C.UTF-8")
+    // Standard output goes to `out` in the test's folder, or to `stdoutTo`.
+    Outcome Run(const std::vector<std::string>& args, const std::string& environment = "LC_ALL=C.UTF-8",
+                const std::string& stdoutTo = "")
     {
         std::string command = environment + " " + Quote(MODALSYNTH_CLI);
         for (const std::string& arg : args)
             command += " " + Quote(arg);
-        command += " >" + Quote((dir.Path() / "out").string()) + " 2>" + Quote((dir.Path() / "err").string());
+        command += " >" + Quote(stdoutTo.empty() ? (dir.Path() / "out").string() : stdoutTo) + " 2>" +
+                   Quote((dir.Path() / "err").string());
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir.Path() / "out"), ReadFile(dir.Path() / "err")};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, stdoutTo.empty() ? ReadFile(dir.Path() / "out") : "",
+                ReadFile(dir.Path() / "err")};
     }
     std::string Params(const std::string& content) { return dir.Write("params.txt", content).string(); }
 
@@ -178,6 +182,28 @@ TEST_F(CliProcess, UnwritableOutputIsAnError)
     const Outcome outcome = Run({"--csv", (dir.Path() / "no" / "such" / "dir.csv").string(), "sweep"});
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find("Cannot write"), std::string::npos);
+}
+
+TEST_F(CliProcess, FullDiskIsAnErrorForEveryOutput)
+{
+    // /dev/full takes the open but fails every write, as a full disk does.
+    const std::string params = Params(test::kExampleFile);
+    const struct {
+        std::vector<std::string> args;
+        std::string stdoutTo;
+        std::string message;
+    } cases[] = {
+        {{"--params", params, "coefficients", "10"}, "/dev/full", "Не удалось записать стандартный вывод"},
+        {{"--params", params, "sweep"}, "/dev/full", "Не удалось записать стандартный вывод"},
+        {{"--help"}, "/dev/full", "Не удалось записать стандартный вывод"},
+        {{"--params", params, "--csv", "/dev/full", "sweep"}, "", "Cannot write /dev/full"},
+        {{"--params", params, "--png", "/dev/full", "sweep"}, "", "Cannot write /dev/full"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = Run(c.args, "LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY=", c.stdoutTo);
+        EXPECT_EQ(outcome.status, 2) << c.args.back() << " " << c.message;
+        EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    }
 }
 
 }  // namespace

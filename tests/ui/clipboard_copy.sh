@@ -9,21 +9,22 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 start_window "$app"
-sleep 0.5
+
+# True when the clipboard offers a PNG picture; its targets land in $work/targets.
+clipboard_offers_png() {
+    xclip -selection clipboard -t TARGETS -o > "$work/targets" 2>/dev/null || true
+    grep -q '^image/png$' "$work/targets"
+}
 
 # Copies through menu item number $1 and prints the clipboard picture's size.
 copy_through_item() {
     printf 'old text' | xclip -selection clipboard
+    wait_until windows_shown 1 || { echo "a menu is still open"; return 1; }
     xdotool mousemove --window "$window" 200 150 click 3
-    sleep 1
+    wait_until windows_shown 2 || { echo "the context menu did not open"; return 1; }
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
-    for _ in $(seq 50); do
-        xclip -selection clipboard -t TARGETS -o > "$work/targets" 2>/dev/null || true
-        grep -q '^image/png$' "$work/targets" && break
-        sleep 0.1
-    done
-    grep -q '^image/png$' "$work/targets" || { echo "no picture on the clipboard:"; cat "$work/targets"; return 1; }
+    wait_until clipboard_offers_png || { echo "no picture on the clipboard:"; cat "$work/targets"; return 1; }
     if grep -q '^UTF8_STRING$\|^text/plain' "$work/targets"; then echo "old text still offered"; return 1; fi
     xclip -selection clipboard -t image/png -o > "$work/copy.png"
     identify -format '%wx%h\n' "$work/copy.png"

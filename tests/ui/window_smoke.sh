@@ -8,6 +8,5 @@ run_under_xvfb "$0" "$@"
 
 start_window "$app"
 xprop -id "$window" WM_NAME _NET_WM_NAME
-xwininfo -id "$window" | grep -q "Map State: IsViewable" || { echo "window not mapped"; exit 1; }
 close_window "$closer"
 [ "$status" -eq 0 ]

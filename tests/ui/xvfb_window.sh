@@ -8,16 +8,37 @@ run_under_xvfb() {
     fi
 }
 
-# Starts the window ($1); sets $pid and $window, or fails.
+# Polls (every 0.05 s, for at most 30 s) until the command "$@" succeeds.
+wait_until() {
+    for _ in $(seq 600); do
+        "$@" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The process's windows that are mapped and viewable, one id a line.
+visible_windows() {
+    xdotool search --onlyvisible --classname modalsynth 2>/dev/null || true
+}
+
+# True when the window with the main caption is mapped and viewable; sets $window.
+main_window_viewable() {
+    window=$(xdotool search --onlyvisible --name "^Модальный метод ситеза$" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && xwininfo -id "$window" | grep -q "Map State: IsViewable"
+}
+
+# True when the process shows exactly $1 viewable windows (the main one and popups).
+windows_shown() {
+    [ "$(visible_windows | wc -l)" -eq "$1" ]
+}
+
+# Starts the window ($1) and waits until it is viewable; sets $pid and $window, or fails.
 start_window() {
     "$1" & pid=$!
     window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --name "^Модальный метод ситеза$" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && return 0
-        sleep 0.1
-    done
-    echo "no window with the caption appeared"
+    wait_until main_window_viewable && return 0
+    echo "the window with the caption was not mapped"
     kill "$pid" 2>/dev/null
     return 1
 }
