@@ -1,39 +1,20 @@
 #include "ini_lookup.h"
 
+#include "ini_syntax.h"
+
 #include <fstream>
 
 namespace modalsynth {
 namespace {
 
-// Longer section and key names than this can't match ours; such lines are skipped.
-constexpr std::size_t kMaxNameLength = 256;
+using ini::IsBlank;
+using ini::IsLineEnd;
+using ini::kMaxNameLength;
+using ini::Trim;
+
 // How much of a value is kept while a line is read: enough to trim it and
 // return kMaxValueLength bytes of it.
 constexpr std::size_t kValueKeep = 2 * kMaxValueLength + 2;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i]))
-            return false;
-    return true;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Reads a file one line at a time, keeping at most a bounded prefix of each line.
 class BoundedLineReader {
@@ -104,30 +85,20 @@ std::string LookupIniValue(std::istream& text, std::string_view section, std::st
     std::string line;
     bool longer = false;
     char lastBeyond = '\0';
-    enum class Place { BeforeSection, InSection, AfterSection } place = Place::BeforeSection;
+    bool inSection = false;
 
     while (reader.Next(kMaxNameLength + 1 + kValueKeep, line, longer, lastBeyond)) {
-        const std::string_view text = Trim(line);
-        if (text.empty() || text.front() == ';')
-            continue;
-        if (text.front() == '[') {
-            if (place == Place::InSection)
+        const ini::Line kind = ini::Classify(line);
+        if (kind.kind == ini::Line::Kind::Header) {
+            // Any header ends the section; only the first one of its name opens it.
+            if (inSection)
                 return {};
-            const std::size_t close = text.find(']');
-            const std::string_view name = Trim(text.substr(1, close == std::string_view::npos ? text.size() - 1 : close - 1));
-            if (close != std::string_view::npos && place == Place::BeforeSection && SameName(name, section))
-                place = Place::InSection;
+            inSection = kind.closedHeader && ini::SameName(kind.name, section);
             continue;
         }
-        if (place != Place::InSection)
+        if (!inSection || kind.kind != ini::Line::Kind::Key || !ini::SameName(kind.name, key))
             continue;
-        const std::size_t equals = text.find('=');
-        if (equals == std::string_view::npos || equals > kMaxNameLength)
-            continue;
-        if (!SameName(Trim(text.substr(0, equals)), key))
-            continue;
-        const std::size_t valueStart = static_cast<std::size_t>(text.data() - line.data()) + equals + 1;
-        return FinishValue(std::string_view(line).substr(valueStart), longer, lastBeyond);
+        return FinishValue(std::string_view(line).substr(kind.valueStart), longer, lastBeyond);
     }
     return {};
 }

@@ -49,7 +49,7 @@ void AppendInteger(std::string& out, std::int32_t value)
 
 }  // namespace
 
-std::string FormatLine(std::string_view format, std::initializer_list<LogValue> values)
+std::string FormatLine(std::string_view format, std::span<const LogValue> values)
 {
     std::string out;
     auto next = values.begin();
@@ -91,6 +91,11 @@ std::string FormatLine(std::string_view format, std::initializer_list<LogValue> 
 
     CutToCharacters(out, kMaxLineCharacters);
     return out;
+}
+
+std::string FormatLine(std::string_view format, std::initializer_list<LogValue> values)
+{
+    return FormatLine(format, std::span<const LogValue>(values.begin(), values.size()));
 }
 
 }  // namespace modalsynth

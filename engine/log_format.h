@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ inline constexpr std::size_t kMaxLineCharacters = 255;
 // to 20). The decimal point is always ".", whatever the locale; the last decimal
 // is rounded from the exact binary value, an exact tie to the even digit.
 // The result is cut to kMaxLineCharacters characters.
+std::string FormatLine(std::string_view format, std::span<const LogValue> values);
 std::string FormatLine(std::string_view format, std::initializer_list<LogValue> values);
 
 }  // namespace modalsynth

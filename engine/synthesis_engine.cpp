@@ -4,16 +4,12 @@
 #include "float_ops.h"
 #include "ini_lookup.h"
 #include "number_text.h"
+#include "parameter_table.h"
 #include "step_response.h"
 
+#include <vector>
+
 namespace modalsynth {
-namespace {
-
-constexpr double kDefaultReal = 0.1;
-constexpr std::int32_t kDefaultInteger = 10;
-
-}  // namespace
-
 SynthesisEngine::SynthesisEngine(std::filesystem::path parameterFile, LogSink& log)
     : parameterFile_(std::move(parameterFile)), log_(log)
 {
@@ -24,11 +20,10 @@ void SynthesisEngine::PrintLine(std::string_view format, std::initializer_list<L
     log_.AppendLine(FormatLine(format, values));
 }
 
-float SynthesisEngine::ReadReal(std::string_view section, std::string_view key,
-                                std::string_view separator) const
+float SynthesisEngine::ReadReal(const ParameterSpec& spec, std::string_view separator) const
 {
-    const std::string text = LookupIniValue(parameterFile_, section, key);
-    double value = kDefaultReal;
+    const std::string text = LookupIniValue(parameterFile_, spec.section, spec.key);
+    double value = spec.defaultValue;
     if (!text.empty()) {
         const RealConversion<double> converted = TextToDouble(text, separator);
         if (converted.status == RealStatus::OutOfRange)
@@ -39,32 +34,37 @@ float SynthesisEngine::ReadReal(std::string_view section, std::string_view key,
     return Store(value);
 }
 
-std::int32_t SynthesisEngine::ReadInteger(std::string_view section, std::string_view key) const
+std::int32_t SynthesisEngine::ReadInteger(const ParameterSpec& spec) const
 {
-    return TextToInteger(LookupIniValue(parameterFile_, section, key)).value_or(kDefaultInteger);
+    return TextToInteger(LookupIniValue(parameterFile_, spec.section, spec.key))
+        .value_or(static_cast<std::int32_t>(spec.defaultValue));
 }
 
 void SynthesisEngine::LoadParameters()
 {
     const std::string separator = DecimalSeparator();
-    x1 = ReadReal("Data", "x1", separator);
-    f0 = ReadReal("Data", "f0", separator);
-    Ku = ReadReal("Data", "Ku", separator);
-    Kf = ReadReal("Data", "Kf", separator);
-    part = ReadReal("Data", "part", separator);
-    u0 = ReadReal("Data", "u0", separator);
-    a2 = ReadReal("L1P", "a2", separator);
-    a1 = ReadReal("L1P", "a1", separator);
-    alfa1 = ReadReal("alfa", "alfa1", separator);
-    alfa2 = ReadReal("alfa", "alfa2", separator);
-    alfastep = ReadReal("alfa", "alfastep", separator);
-    factor = ReadInteger("Model", "factor");
-    tfinite = static_cast<float>(ReadInteger("Model", "tfinite"));
+    ModelParameters& model = *this;
+    for (const ParameterSpec& spec : kParameterTable) {
+        if (spec.kind == ParameterSpec::Kind::Real)
+            model.*spec.real = ReadReal(spec, separator);
+        else if (spec.integer != nullptr)
+            model.*spec.integer = ReadInteger(spec);
+        else
+            model.*spec.real = static_cast<float>(ReadInteger(spec));
+    }
     dt = Store(Divide(part, factor));
 
+    // The plant data: "x1=%.3f f0=%.3f ... a1=%.3f" over the echoed keys.
+    std::string plantFormat;
+    std::vector<LogValue> plantValues;
+    for (const ParameterSpec& spec : kParameterTable) {
+        if (!spec.echoed)
+            continue;
+        plantFormat += (plantFormat.empty() ? "" : " ") + std::string(spec.key) + "=%.3f";
+        plantValues.emplace_back(static_cast<double>(model.*spec.real));
+    }
     PrintLine("Расчет будет выполнен для следующих исходных данных:");
-    PrintLine("x1=%.3f f0=%.3f Ku=%.3f Kf=%.3f part=%.3f u0=%.3f a2=%.3f a1=%.3f",
-              {x1, f0, Ku, Kf, part, u0, a2, a1});
+    log_.AppendLine(FormatLine(plantFormat, plantValues));
     PrintLine("Параметры интегрирования:");
     PrintLine("Кратность dt=%i dt=%.4f сек tfinite=%.2f сек", {factor, dt, tfinite});
 }

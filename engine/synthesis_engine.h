@@ -3,6 +3,7 @@
 #include "engine_interfaces.h"
 #include "log_format.h"
 #include "model_state.h"
+#include "parameter_table.h"
 #include "run_ahead.h"
 
 #include <filesystem>
@@ -55,8 +56,8 @@ public:
 private:
     RunOutcome::Kind CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events);
     void PrintLine(std::string_view format, std::initializer_list<LogValue> values = {});
-    float ReadReal(std::string_view section, std::string_view key, std::string_view separator) const;
-    std::int32_t ReadInteger(std::string_view section, std::string_view key) const;
+    float ReadReal(const ParameterSpec& spec, std::string_view separator) const;
+    std::int32_t ReadInteger(const ParameterSpec& spec) const;
 
     std::filesystem::path parameterFile_;
     LogSink& log_;

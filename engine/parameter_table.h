@@ -1,0 +1,54 @@
+#pragma once
+
+#include "model_state.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace modalsynth {
+
+// Every key of the parameter file, described once: where it stands, what it
+// fills, its default, and how the editor names it. Loading, the echo, the
+// warnings and the editor all work from this table, in its order, which is
+// also the order in which the keys are read.
+struct ParameterSpec {
+    enum class Kind { Real, Integer };
+
+    std::string_view section;
+    std::string_view key;
+    Kind kind;
+    // The member it fills: a 32-bit float (an integer key is converted), or a
+    // 32-bit integer.
+    float ModelParameters::*real;
+    std::int32_t ModelParameters::*integer;
+    double defaultValue;
+    std::string_view label;  // Russian, for the editor
+    std::string_view unit;   // Russian, empty when the value has none
+    bool echoed;             // on the echo's line of plant data
+};
+
+inline constexpr double kDefaultReal = 0.1;
+inline constexpr std::int32_t kDefaultInteger = 10;
+
+inline constexpr std::array<ParameterSpec, 13> kParameterTable = [] {
+    using K = ParameterSpec::Kind;
+    using M = ModelParameters;
+    return std::array<ParameterSpec, 13>{{
+    {"Data", "x1", K::Real, &M::x1, nullptr, kDefaultReal, "Множитель критерия ошибки e", "", true},
+    {"Data", "f0", K::Real, &M::f0, nullptr, kDefaultReal, "f0 (только выводится)", "", true},
+    {"Data", "Ku", K::Real, &M::Ku, nullptr, kDefaultReal, "Коэффициент усиления объекта", "", true},
+    {"Data", "Kf", K::Real, &M::Kf, nullptr, kDefaultReal, "Kf (только выводится)", "", true},
+    {"Data", "part", K::Real, &M::part, nullptr, kDefaultReal, "Постоянная времени каждого измерительного звена", "с", true},
+    {"Data", "u0", K::Real, &M::u0, nullptr, kDefaultReal, "Ограничение управляющего сигнала", "", true},
+    {"L1P", "a2", K::Real, &M::a2, nullptr, kDefaultReal, "Коэффициент объекта при y‴", "", true},
+    {"L1P", "a1", K::Real, &M::a1, nullptr, kDefaultReal, "Коэффициент объекта при y″", "", true},
+    {"alfa", "alfa1", K::Real, &M::alfa1, nullptr, kDefaultReal, "Начало перебора alfa", "1/с", false},
+    {"alfa", "alfa2", K::Real, &M::alfa2, nullptr, kDefaultReal, "Граница перебора alfa (не входит)", "1/с", false},
+    {"alfa", "alfastep", K::Real, &M::alfastep, nullptr, kDefaultReal, "Шаг перебора alfa", "1/с", false},
+    {"Model", "factor", K::Integer, nullptr, &M::factor, kDefaultInteger, "Шагов интегрирования на постоянную времени part", "", false},
+    {"Model", "tfinite", K::Integer, &M::tfinite, nullptr, kDefaultInteger, "Время моделирования одного расчета", "с", false},
+    }};
+}();
+
+}  // namespace modalsynth
