@@ -1,5 +1,9 @@
 #include "test_support.h"
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <fstream>
 #include <random>
@@ -40,6 +44,21 @@ std::string CaseName(std::size_t index, std::initializer_list<std::string_view> 
     while (name.back() == '_')
         name.pop_back();
     return name;
+}
+
+int RunWithoutRootRights(const std::function<int()>& body)
+{
+    constexpr uid_t kNobody = 65534;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(125);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }
 
 TempDir::TempDir()

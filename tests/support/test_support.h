@@ -6,6 +6,7 @@
 #include <tuple>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -80,6 +81,11 @@ struct ReadableCaseName {
         return std::apply([&](auto... parts) { return CaseName(info.index, {parts...}); }, info.param.NameParts());
     }
 };
+
+// Runs `body` in a child process without root's rights (as the user nobody
+// when the tests run as root, so that file permissions apply) and returns
+// its result, or -1 when the child did not end normally.
+int RunWithoutRootRights(const std::function<int()>& body);
 
 // The locale with a decimal comma that the set-up generates.
 inline constexpr const char* kCommaLocale = "ru_RU.UTF-8";

@@ -1,0 +1,105 @@
+#include "parameter_document.h"
+
+#include "file_store.h"
+#include "ini_lookup.h"
+#include "ini_update.h"
+#include "number_text.h"
+#include "parameter_text.h"
+
+#include <sstream>
+#include <vector>
+
+namespace modalsynth {
+
+ParameterDocument::ParameterDocument(ParameterLocation location) : location_(std::move(location))
+{
+    Reload();
+}
+
+void ParameterDocument::Reload()
+{
+    bytes_ = ReadWholeFile(location_.file);
+    const std::string separator = DecimalSeparator();
+    std::istringstream text(bytes_.value_or(""));
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const ParameterSpec& spec = kParameterTable[i];
+        text.clear();
+        text.seekg(0);
+        std::string value = LookupIniValue(text, spec.section, spec.key);
+        loaded_[i] = value.empty() ? RegionalText(spec.defaultValue, separator) : std::move(value);
+    }
+    texts_ = loaded_;
+}
+
+std::optional<std::string> ParameterDocument::Problem(std::size_t index) const
+{
+    return EditorProblem(kParameterTable.at(index), texts_.at(index), DecimalSeparator());
+}
+
+std::optional<std::string> ParameterDocument::FileProblem(std::size_t index) const
+{
+    return UnreadableReason(kParameterTable.at(index), loaded_.at(index), DecimalSeparator());
+}
+
+bool ParameterDocument::RewriteInRegionalFormat()
+{
+    const std::string separator = DecimalSeparator();
+    bool rewritten = false;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (std::optional<std::string> text = InRegionalFormat(kParameterTable[i], texts_[i], separator)) {
+            texts_[i] = std::move(*text);
+            rewritten = true;
+        }
+    }
+    return rewritten;
+}
+
+bool ParameterDocument::Modified() const
+{
+    return texts_ != loaded_;
+}
+
+bool ParameterDocument::ChangedOnDisk() const
+{
+    return ReadWholeFile(location_.file) != bytes_;
+}
+
+std::optional<std::string> ParameterDocument::Save()
+{
+    return WriteTo(location_.saveTo);
+}
+
+std::optional<std::string> ParameterDocument::SaveAs(const std::filesystem::path& path)
+{
+    return WriteTo(path);
+}
+
+std::optional<std::string> ParameterDocument::WriteTo(const std::filesystem::path& path)
+{
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (std::optional<std::string> problem = Problem(i))
+            return std::string(kParameterTable[i].key) + ": " + *problem;
+    }
+    // The changed lines go into the file as it is now on disk, so that a
+    // change made there meanwhile (which the user chose to keep) survives.
+    // A file that does not exist yet gets every value, from the table.
+    const std::optional<std::string> current = path == location_.file ? ReadWholeFile(path) : bytes_;
+    std::vector<IniChange> changes;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        if (current && texts_[i] == loaded_[i])
+            continue;
+        const std::string_view typed = texts_[i];
+        const std::size_t first = typed.find_first_not_of(" \t");
+        const std::size_t last = typed.find_last_not_of(" \t");
+        changes.push_back({kParameterTable[i].section, kParameterTable[i].key,
+                           std::string(typed.substr(first, last - first + 1))});
+    }
+    const std::string bytes = UpdateIniText(current.value_or(""), changes);
+    WriteFileAtomically(path, bytes);
+    location_ = {path, path};
+    bytes_ = bytes;
+    loaded_ = texts_;
+    return std::nullopt;
+}
+
+}  // namespace modalsynth

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+
+namespace modalsynth {
+
+// The parameter file in use and where saving it writes.
+struct ParameterLocation {
+    std::filesystem::path file;    // the file the commands read
+    std::filesystem::path saveTo;  // the same file, or the per-user file when `file` is the shipped example
+};
+
+// The per-user parameter file: $XDG_CONFIG_HOME/modalsynth/modalsynth.txt,
+// with ~/.config where XDG_CONFIG_HOME is unset or not an absolute path.
+std::filesystem::path UserParameterFile();
+
+// The shipped example as installed: share/modalsynth/modalsynth.txt beside
+// the installation's bin/ folder that holds the executable.
+std::filesystem::path ShippedParameterFile(const std::filesystem::path& executableDir);
+
+// Where the parameter file is when none is given: `besideExecutable` (a build
+// tree or a portable copy), else the per-user file, else the shipped example,
+// read-only (saving it writes the per-user file). When none exists, the
+// per-user file, which the first save creates.
+ParameterLocation LocateParameterFile(const std::filesystem::path& besideExecutable,
+                                      const std::filesystem::path& executableDir);
+
+}  // namespace modalsynth

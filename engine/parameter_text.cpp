@@ -1,0 +1,99 @@
+#include "parameter_text.h"
+
+#include "ini_lookup.h"
+#include "number_text.h"
+
+#include <charconv>
+#include <cfloat>
+#include <cmath>
+
+namespace modalsynth {
+namespace {
+
+std::string_view OtherSeparator(std::string_view separator) { return separator == "," ? "." : ","; }
+
+bool ReadsAsReal(std::string_view text, std::string_view separator)
+{
+    return TextToDouble(text, separator).status != RealStatus::NotNumber;
+}
+
+}  // namespace
+
+std::optional<std::string> UnreadableReason(const ParameterSpec& spec, std::string_view text,
+                                            std::string_view separator)
+{
+    if (text.empty())
+        return std::nullopt;
+    const std::string_view other = OtherSeparator(separator);
+    if (spec.kind == ParameterSpec::Kind::Integer) {
+        if (TextToInteger(text))
+            return std::nullopt;
+        if (ReadsAsReal(text, separator) || ReadsAsReal(text, other))
+            return "целый параметр, а записано дробное число";
+        return "не целое число";
+    }
+    if (ReadsAsReal(text, separator))
+        return std::nullopt;
+    if (ReadsAsReal(text, other))
+        return "десятичный разделитель «" + std::string(other) + "», а по региональным настройкам нужен «" +
+               std::string(separator) + "»";
+    return "не число";
+}
+
+std::optional<std::string> EditorProblem(const ParameterSpec& spec, std::string_view text,
+                                         std::string_view separator)
+{
+    if (text.find_first_not_of(" \t") == std::string_view::npos)
+        return "пустое значение";
+    if (std::optional<std::string> reason = UnreadableReason(spec, text, separator))
+        return reason;
+    if (spec.kind == ParameterSpec::Kind::Real) {
+        const RealConversion<double> value = TextToDouble(text, separator);
+        if (value.status == RealStatus::OutOfRange || std::fabs(value.value) > FLT_MAX)
+            return "число вне диапазона 32-битного числа с плавающей точкой";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> InRegionalFormat(const ParameterSpec& spec, std::string_view text,
+                                            std::string_view separator)
+{
+    if (spec.kind != ParameterSpec::Kind::Real || ReadsAsReal(text, separator))
+        return std::nullopt;
+    const std::string_view other = OtherSeparator(separator);
+    if (!ReadsAsReal(text, other))
+        return std::nullopt;
+    std::string rewritten(text);
+    rewritten.replace(rewritten.find(other), other.size(), separator);
+    return rewritten;
+}
+
+std::string RegionalText(double value, std::string_view separator)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    if (const std::size_t point = text.find('.'); point != std::string::npos)
+        text.replace(point, 1, separator);
+    return text;
+}
+
+std::vector<UnreadValue> FindUnreadValues(const std::filesystem::path& file, std::string_view separator)
+{
+    std::vector<UnreadValue> unread;
+    for (const ParameterSpec& spec : kParameterTable) {
+        std::string text = LookupIniValue(file, spec.section, spec.key);
+        if (std::optional<std::string> reason = UnreadableReason(spec, text, separator))
+            unread.push_back({&spec, std::move(text), std::move(*reason)});
+    }
+    return unread;
+}
+
+std::string WarningLine(const UnreadValue& unread, std::string_view separator)
+{
+    return "Предупреждение: [" + std::string(unread.spec->section) + "] " + std::string(unread.spec->key) + "=" +
+           unread.text + " не прочитано (" + unread.reason + "), взято значение по умолчанию " +
+           RegionalText(unread.spec->defaultValue, separator);
+}
+
+}  // namespace modalsynth
