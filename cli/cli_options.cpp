@@ -2,8 +2,13 @@
 
 namespace modalsynth::cli {
 
-std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args)
+std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* whyNot)
 {
+    auto reject = [whyNot](std::string reason) -> std::optional<CliOptions> {
+        if (whyNot != nullptr)
+            *whyNot = std::move(reason);
+        return std::nullopt;
+    };
     CliOptions options;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -17,29 +22,40 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args)
                                              : arg == "--png"  ? &options.png
                                                                : nullptr;
         if (target != nullptr) {
-            if (i + 1 >= args.size() || target->has_value())
-                return std::nullopt;
+            if (i + 1 >= args.size())
+                return reject("у параметра " + arg + " нет значения");
+            if (target->has_value())
+                return reject("параметр " + arg + " указан дважды");
             *target = args[++i];
         } else if (arg == "--") {
             positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
         } else if (arg.starts_with("--")) {
-            return std::nullopt;
+            return reject("неизвестный параметр " + arg);
         } else {
             positional.push_back(arg);
         }
     }
 
-    if (positional.size() == 2 && positional[0] == "coefficients" && !options.csv && !options.png) {
+    if (positional.empty())
+        return reject("не указана команда");
+    const std::string& command = positional[0];
+    if (command == "coefficients") {
+        if (positional.size() != 2)
+            return reject("команде coefficients нужно одно значение ALFA");
+        if (options.csv || options.png)
+            return reject("--csv и --png бывают только у команды sweep");
         options.command = Command::Coefficients;
         options.typedAlfa = positional[1];
         return options;
     }
-    if (positional.size() == 1 && positional[0] == "sweep") {
+    if (command == "sweep") {
+        if (positional.size() != 1)
+            return reject("лишний аргумент «" + positional[1] + "»");
         options.command = Command::Sweep;
         return options;
     }
-    return std::nullopt;
+    return reject("неизвестная команда «" + command + "»");
 }
 
 }  // namespace modalsynth::cli

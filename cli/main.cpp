@@ -6,7 +6,10 @@
 #include "error_text.h"
 #include "exceptions.h"
 #include "null_sinks.h"
+#include "number_text.h"
 #include "parameter_file.h"
+#include "parameter_location.h"
+#include "parameter_text.h"
 #include "points_csv.h"
 #include "synthesis_engine.h"
 
@@ -63,9 +66,15 @@ void WriteSweepOutputs(const cli::CliOptions& options, const ChartRecorder& char
 
 int Run(const cli::CliOptions& options, int argc, char** argv)
 {
+    const std::filesystem::path programDir = RunningExecutablePath().parent_path();
     const std::filesystem::path paramFile =
         options.params ? std::filesystem::path(*options.params)
-                       : RunningExecutablePath().parent_path() / "modalsynth.txt";
+                       : LocateParameterFile(programDir / "modalsynth.txt", programDir).file;
+    // Values present but not read take their defaults silently in the log;
+    // standard error says which and why.
+    const std::string separator = DecimalSeparator();
+    for (const UnreadValue& unread : FindUnreadValues(paramFile, separator))
+        std::cerr << WarningLine(unread, separator) << '\n';
     StdoutLog log;
     SynthesisEngine engine(paramFile, log);
 
@@ -93,9 +102,10 @@ int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const std::optional<cli::CliOptions> options = cli::ParseCliOptions(args);
+    std::string whyNot;
+    const std::optional<cli::CliOptions> options = cli::ParseCliOptions(args, &whyNot);
     if (!options) {
-        std::cerr << cli::kUsage;
+        std::cerr << "modalsynth-cli: " << whyNot << "\n" << cli::kUsage;
         return kExitUsage;
     }
     try {

@@ -54,6 +54,15 @@ bool ParameterDocument::RewriteInRegionalFormat()
     return rewritten;
 }
 
+bool ParameterDocument::CanRewriteInRegionalFormat() const
+{
+    const std::string separator = DecimalSeparator();
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (InRegionalFormat(kParameterTable[i], texts_[i], separator))
+            return true;
+    return false;
+}
+
 bool ParameterDocument::Modified() const
 {
     return texts_ != loaded_;

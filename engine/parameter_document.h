@@ -36,6 +36,7 @@ public:
     // Rewrites the typed texts that only the other decimal separator keeps
     // from being read; says whether any was.
     bool RewriteInRegionalFormat();
+    bool CanRewriteInRegionalFormat() const;
 
     // Some typed text differs from the file's.
     bool Modified() const;

@@ -6,6 +6,11 @@ namespace modalsynth {
 
 // The parameter file in use and where saving it writes.
 struct ParameterLocation {
+    ParameterLocation(std::filesystem::path file, std::filesystem::path saveTo)
+        : file(std::move(file)), saveTo(std::move(saveTo)) {}
+    // A file given by name, read and saved alike.
+    ParameterLocation(const std::filesystem::path& given) : ParameterLocation(given, given) {}
+
     std::filesystem::path file;    // the file the commands read
     std::filesystem::path saveTo;  // the same file, or the per-user file when `file` is the shipped example
 };

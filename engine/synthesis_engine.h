@@ -37,6 +37,8 @@ public:
 
     // Reads the parameter file anew and echoes the parameters into the log.
     void LoadParameters();
+    // The parameter file the commands read from now on.
+    void SetParameterFile(std::filesystem::path file) { parameterFile_ = std::move(file); }
 
     // Sets Ke, b2 and b1 for the degree of stability.
     void ComputeCoefficients(float degree);

@@ -54,13 +54,16 @@ private:
     std::chrono::steady_clock::time_point next_{};
 };
 
-TForm1::TForm1(const std::filesystem::path& parameterFile, QWidget* parent,
-               std::unique_ptr<MessagePresenter> presenter)
+TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
+               std::unique_ptr<MessagePresenter> presenter,
+               std::function<std::unique_ptr<EditorDialogs>()> editorDialogs)
     : QWidget(parent),
       ui_(SetUpUi(this)),
+      parameters_(std::move(parameters)),
+      editorDialogs_(std::move(editorDialogs)),
       presenter_(presenter ? std::move(presenter) : std::make_unique<BoxPresenter>()),
       log_(ui_->Memo1),
-      engine_(parameterFile, log_)
+      engine_(parameters_.file, log_)
 {
     chart_ = std::make_unique<ModalChart>(ui_->Chart1->chart());
 
@@ -68,6 +71,13 @@ TForm1::TForm1(const std::filesystem::path& parameterFile, QWidget* parent,
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
     popupMenu1_->addAction(ui_->N1);
     popupMenu1_->addAction(ui_->N2);
+    // Items beyond the two copies stand below a separator.
+    popupMenu1_->addSeparator();
+    QAction* parametersItem = popupMenu1_->addAction(QStringLiteral("Параметры…"), this, &TForm1::OpenParameterEditor);
+    parametersItem->setObjectName(QStringLiteral("ParametersItem"));
+    parametersItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    parametersItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(parametersItem);
 
     stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopShortcut_->setEnabled(false);
@@ -154,6 +164,26 @@ void TForm1::N1Click()
 void TForm1::N2Click()
 {
     RunHandler([this] { QGuiApplication::clipboard()->setImage(grab().toImage()); });
+}
+
+void TForm1::OpenParameterEditor()
+{
+    if (editor_ == nullptr) {
+        try {
+            editor_ = new ParameterEditor(parameters_, this, editorDialogs_ ? editorDialogs_() : nullptr);
+        } catch (const std::exception& error) {
+            presenter_->ShowError(modalsynth::ErrorBoxText(error.what()));
+            return;
+        }
+        editor_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(editor_, &ParameterEditor::FileSaved, this, [this](const std::filesystem::path& file) {
+            parameters_ = file;
+            engine_.SetParameterFile(file);
+        });
+    }
+    editor_->show();
+    editor_->raise();
+    editor_->activateWindow();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

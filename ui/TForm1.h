@@ -3,13 +3,17 @@
 #include "memo_log.h"
 #include "message_presenter.h"
 #include "modal_chart.h"
+#include "parameter_editor.h"
+#include "parameter_location.h"
 #include "synthesis_engine.h"
 
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 #include <QWidget>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -24,13 +28,18 @@ class TForm1 : public QWidget {
 
 public:
     // `presenter` shows the message and error boxes; the real boxes when null.
-    explicit TForm1(const std::filesystem::path& parameterFile, QWidget* parent = nullptr,
-                    std::unique_ptr<MessagePresenter> presenter = nullptr);
+    // `editorDialogs` makes the dialogs of the parameter editor; the real ones when null.
+    explicit TForm1(modalsynth::ParameterLocation parameters, QWidget* parent = nullptr,
+                    std::unique_ptr<MessagePresenter> presenter = nullptr,
+                    std::function<std::unique_ptr<EditorDialogs>()> editorDialogs = nullptr);
     ~TForm1() override;
 
     ModalChart& Chart() { return *chart_; }
     QMenu* PopupMenu1() const { return popupMenu1_; }
     bool SweepRunning() const { return sweepRunning_; }
+    const modalsynth::ParameterLocation& Parameters() const { return parameters_; }
+    // The parameter editor, once it has been opened.
+    ParameterEditor* Editor() const { return editor_; }
 
 public slots:
     // Runs the sweep; while one runs, the button reads "Остановить" and stops it.
@@ -39,6 +48,8 @@ public slots:
     void Chart1ContextPopup(const QPoint& mousePos);
     void N1Click();
     void N2Click();
+    // Opens the window "Параметры", or brings it up when it is open.
+    void OpenParameterEditor();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,6 +63,9 @@ private:
     class SweepPump;
 
     std::unique_ptr<Ui::TForm1> ui_;
+    modalsynth::ParameterLocation parameters_;
+    std::function<std::unique_ptr<EditorDialogs>()> editorDialogs_;
+    QPointer<ParameterEditor> editor_;
     std::unique_ptr<MessagePresenter> presenter_;
     MemoLog log_;
     modalsynth::SynthesisEngine engine_;

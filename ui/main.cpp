@@ -3,11 +3,14 @@
 
 #include "error_text.h"
 #include "parameter_file.h"
+#include "parameter_location.h"
 
 #include <QApplication>
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -20,6 +23,22 @@ bool DisplayAvailable()
             return true;
     }
     return false;
+}
+
+constexpr int kExitUsage = 64;
+
+// The parameter file: given as --params FILE, or where it is looked for.
+modalsynth::ParameterLocation ParametersFromCommandLine(const QStringList& arguments)
+{
+    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--params"))
+        return std::filesystem::path(arguments[2].toStdString());
+    if (arguments.size() == 1) {
+        const std::filesystem::path executable = modalsynth::RunningExecutablePath();
+        return modalsynth::LocateParameterFile(modalsynth::ParameterFilePath(executable), executable.parent_path());
+    }
+    if (arguments.size() == 2 && arguments[1] == QStringLiteral("--params"))
+        throw std::invalid_argument("у параметра --params нет значения");
+    throw std::invalid_argument("лишний аргумент «" + arguments.last().toStdString() + "»");
 }
 
 }  // namespace
@@ -37,8 +56,15 @@ int main(int argc, char** argv)
     // A window that could not be built is a failed start: the box says why,
     // and the exit status says so to whoever started it.
     constexpr int kExitStartupFailed = 1;
+    std::optional<modalsynth::ParameterLocation> parameters;
     try {
-        TForm1 form(modalsynth::ParameterFilePath(modalsynth::RunningExecutablePath()));
+        parameters = ParametersFromCommandLine(QCoreApplication::arguments());
+    } catch (const std::invalid_argument& usage) {
+        std::cerr << "modalsynth: " << usage.what() << "\nUsage: modalsynth [--params FILE]\n";
+        return kExitUsage;
+    }
+    try {
+        TForm1 form(*parameters);
         Form1 = &form;
         form.show();
         QApplication::exec();

@@ -24,12 +24,26 @@ TEST(CliOptions, ParsesCommandsAndOptionsInAnyOrder)
     EXPECT_EQ(dashed->typedAlfa, "--5");
 }
 
-TEST(CliOptions, RejectsWhatIsNotACommand)
+TEST(CliOptions, RejectsWhatIsNotACommandAndSaysWhy)
 {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"coefficients"}, {"sweep", "x"}, {"--csv", "a", "coefficients", "1"},
-             {"--params", "a", "--params", "b", "sweep"}, {"--png"}, {"--x", "sweep"}, {"plot"}})
-        EXPECT_FALSE(ParseCliOptions(args)) << args.size();
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{}, "не указана команда"},
+        {{"coefficients"}, "команде coefficients нужно одно значение ALFA"},
+        {{"sweep", "x"}, "лишний аргумент «x»"},
+        {{"--csv", "a", "coefficients", "1"}, "--csv и --png бывают только у команды sweep"},
+        {{"--params", "a", "--params", "b", "sweep"}, "параметр --params указан дважды"},
+        {{"--png"}, "у параметра --png нет значения"},
+        {{"--x", "sweep"}, "неизвестный параметр --x"},
+        {{"plot"}, "неизвестная команда «plot»"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(ParseCliOptions(c.args, &reason)) << c.reason;
+        EXPECT_EQ(reason, c.reason);
+    }
 }
 
 }  // namespace

@@ -113,11 +113,38 @@ TEST_F(CliProcess, UsageAndHelp)
         EXPECT_EQ(outcome.status, 64);
         EXPECT_EQ(outcome.out, "");
         EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+        EXPECT_TRUE(outcome.err.starts_with("modalsynth-cli: ")) << outcome.err;  // the reason, in one line
+        EXPECT_LT(outcome.err.find('\n'), outcome.err.find("Usage:"));
     }
     const Outcome help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage:"), std::string::npos);
     EXPECT_EQ(help.err, "");
+}
+
+TEST_F(CliProcess, ShippedFileGivesTheSameSweepUnderEveryDecimalSeparator)
+{
+    const Outcome point = Run({"sweep"}, "LC_ALL=C.UTF-8");
+    const Outcome comma = Run({"sweep"}, std::string("LC_ALL=") + test::kCommaLocale);
+    EXPECT_EQ(point.status, 0);
+    EXPECT_EQ(point.err, "");
+    EXPECT_EQ(comma.err, "");
+    EXPECT_EQ(comma.out, point.out);
+    EXPECT_TRUE(comma.out.ends_with("Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 "
+                                    "b2=0.0086481562 b1=0.1852526218\n"));
+}
+
+TEST_F(CliProcess, ValueWithTheOtherSeparatorIsWarnedAbout)
+{
+    const Outcome outcome = Run({"--params", Params(test::kExampleFile), "coefficients", "10"},
+                                std::string("LC_ALL=") + test::kCommaLocale);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_NE(outcome.out.find("part=0.100"), std::string::npos);  // the log is as it was
+    EXPECT_NE(outcome.err.find("Предупреждение: [Data] part=0.01 не прочитано (десятичный разделитель «.», а по "
+                               "региональным настройкам нужен «,»), взято значение по умолчанию 0,1\n"),
+              std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(Run({"--params", Params(test::kExampleFile), "coefficients", "10"}).err, "");  // not under "."
 }
 
 TEST_F(CliProcess, SweepPrintsTheLogAndWritesThePoints)

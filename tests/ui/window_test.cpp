@@ -2,11 +2,13 @@
 #include "TForm1.h"
 #include "chart_recorder.h"
 #include "exceptions.h"
+#include "file_store.h"
 #include "step_response.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -31,6 +33,32 @@ private:
     QStringList& errors_;
 };
 
+// Answers the parameter editor's questions from a script and records what it said.
+class ScriptedDialogs : public EditorDialogs {
+public:
+    struct Script {
+        QList<bool> answers;  // to the questions, in order; "no" when they run out
+        QList<std::filesystem::path> savePaths;  // the places chosen, in order
+        QStringList questions, errors;
+    };
+    explicit ScriptedDialogs(Script& script) : script_(script) {}
+    bool Ask(const QString& question) override
+    {
+        script_.questions << question;
+        return !script_.answers.isEmpty() && script_.answers.takeFirst();
+    }
+    void ShowError(const QString& text) override { script_.errors << text; }
+    std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path&) override
+    {
+        if (script_.savePaths.isEmpty())
+            return std::nullopt;
+        return script_.savePaths.takeFirst();
+    }
+
+private:
+    Script& script_;
+};
+
 const std::string kUnitPlant = "[Data]\nKu=1\n[L1P]\na2=1\na1=1\n";
 
 // Counts the pixels of an image that have exactly the given colour.
@@ -53,14 +81,17 @@ private:
     std::unique_ptr<TForm1> form;
     QStringList messages;
     QStringList errors;
+    ScriptedDialogs::Script script;
 
     void Open(const std::string& parameters)
     {
         dir = std::make_unique<TempDir>();
         messages.clear();
         errors.clear();
+        script = {};
         form = std::make_unique<TForm1>(dir->Write("modalsynth.txt", parameters), nullptr,
-                                        std::make_unique<RecordingPresenter>(messages, errors));
+                                        std::make_unique<RecordingPresenter>(messages, errors),
+                                        [this] { return std::make_unique<ScriptedDialogs>(script); });
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -76,6 +107,24 @@ private:
     {
         const QString text = Child<QPlainTextEdit>("Memo1")->toPlainText();
         return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    }
+    ParameterEditor* OpenEditorWithCtrlP()
+    {
+        QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
+        ParameterEditor* editor = form->Editor();
+        if (editor != nullptr)
+            QTest::qWaitForWindowExposed(editor);
+        return editor;
+    }
+    void Type(ParameterEditor* editor, const char* key, const QString& text)
+    {
+        auto* edit = editor->findChild<QLineEdit*>(QStringLiteral("edit_") + key);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void Click(ParameterEditor* editor, const char* button)
+    {
+        QTest::mouseClick(editor->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
     }
     void Calculate(const QString& typed)
     {
@@ -387,7 +436,9 @@ private slots:
     {
         Open(kUnitPlant);
         QMenu* menu = form->PopupMenu1();
-        QCOMPARE(menu->actions().size(), 2);
+        QCOMPARE(menu->actions().size(), 4);  // the two copies, then a separator and the items below it
+        QVERIFY(menu->actions()[2]->isSeparator());
+        QCOMPARE(menu->actions()[3]->text(), QStringLiteral("Параметры…"));
         QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("N1"));
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Скопировать график в буфер"));
         QCOMPARE(menu->actions()[1]->objectName(), QStringLiteral("N2"));
@@ -413,6 +464,108 @@ private slots:
         QContextMenuEvent elsewhere(QContextMenuEvent::Mouse, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(button, &elsewhere);
         QVERIFY(!openedElsewhere);
+    }
+
+    void editedParametersTakeEffectWhenSaved()
+    {
+        const std::string file = "; shipped example\n[Data]\nx1=1\nKu=2\npart=1e-2\nu0=10\n[L1P]\na2=1e-2\na1=2e-1\n"
+                                 "[alfa]\nalfa1=5\nalfa2=15\nalfastep=5e-1\n[Model]\nfactor=10\ntfinite=5\n";
+        Open(file);
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->windowTitle(), QStringLiteral("Параметры"));
+        QVERIFY(editor->findChild<QLabel*>("fileLabel")->text().contains(QString::fromStdString((dir->Path() / "modalsynth.txt").string())));
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_u0")->text(), QStringLiteral("10"));
+        Type(editor, "u0", "12");
+        Type(editor, "alfastep", "1");
+        // Typed but not saved: the commands still read the file.
+        Calculate(QStringLiteral("2"));
+        QCOMPARE(MemoLines()[1], QStringLiteral("x1=1.000 f0=0.100 Ku=2.000 Kf=0.100 part=0.010 u0=10.000 a2=0.010 a1=0.200"));
+        Click(editor, "saveButton");
+        QVERIFY(script.errors.isEmpty());
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"),
+                 "; shipped example\n[Data]\nx1=1\nKu=2\npart=1e-2\nu0=12\n[L1P]\na2=1e-2\na1=2e-1\n"
+                 "[alfa]\nalfa1=5\nalfa2=15\nalfastep=1\n[Model]\nfactor=10\ntfinite=5\n");
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(MemoLines().contains(QStringLiteral("x1=1.000 f0=0.100 Ku=2.000 Kf=0.100 part=0.010 u0=12.000 a2=0.010 a1=0.200")));
+        QCOMPARE(form->Chart().PointCount(0), 10u);  // 5, 6, ..., 14
+        // One window: opening again brings up the same one.
+        QCOMPARE(OpenEditorWithCtrlP(), editor);
+    }
+
+    void invalidFieldIsMarkedAndSaveRefused()
+    {
+        Open(kUnitPlant);
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        Type(editor, "factor", "2.5");
+        auto* problem = editor->findChild<QLabel*>("problem_factor");
+        QVERIFY(problem->isVisibleTo(editor));
+        QCOMPARE(problem->text(), QStringLiteral("целый параметр, а записано дробное число"));
+        Click(editor, "saveButton");
+        QCOMPARE(script.errors, QStringList{QStringLiteral("Нельзя сохранить: factor: целый параметр, а записано дробное число")});
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), kUnitPlant);
+        Type(editor, "factor", "20");
+        QVERIFY(!problem->isVisibleTo(editor));
+    }
+
+    void valuesWithTheOtherSeparatorAreMarkedAndRewritten()
+    {
+        modalsynth::test::ScopedNumericLocale comma(modalsynth::test::kCommaLocale);
+        Open("[Data]\npart=0.01\nu0=10\n");
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        auto* notice = editor->findChild<QLabel*>("fileNotice");
+        QVERIFY(notice->isVisibleTo(editor));
+        QVERIFY(notice->text().contains(QStringLiteral("part")));
+        QVERIFY(editor->findChild<QLabel*>("problem_part")->isVisibleTo(editor));
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_a2")->text(), QStringLiteral("0,1"));
+        Click(editor, "rewriteButton");
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_part")->text(), QStringLiteral("0,01"));
+        QVERIFY(!editor->findChild<QPushButton*>("rewriteButton")->isVisibleTo(editor));
+        Click(editor, "saveButton");
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), "[Data]\npart=0,01\nu0=10\n");
+        QVERIFY(!notice->isVisibleTo(editor));
+    }
+
+    void fileChangedOnDiskIsNotLostSilently()
+    {
+        Open(kUnitPlant);
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        Type(editor, "Ku", "3");
+        dir->Write("modalsynth.txt", "[Data]\nKu=1\nu0=7\n[L1P]\na2=1\na1=1\n");
+        Click(editor, "reloadButton");  // asked; "no" keeps the edits
+        QCOMPARE(script.questions.size(), 1);
+        QVERIFY(script.questions[0].contains(QStringLiteral("изменился на диске")));
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_Ku")->text(), QStringLiteral("3"));
+        script.answers = {true};
+        Click(editor, "saveButton");  // asked again; "yes" writes the edit into the new file
+        QCOMPARE(script.questions.size(), 2);
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), "[Data]\nKu=3\nu0=7\n[L1P]\na2=1\na1=1\n");
+    }
+
+    void unwritableFileOffersAnotherPlace()
+    {
+        Open(kUnitPlant);
+        // Root may write anywhere, but nobody can write a file below a plain file.
+        dir->Write("plain-file", "x");
+        const std::filesystem::path blocked = dir->Path() / "plain-file" / "modalsynth.txt";
+        const std::filesystem::path elsewhere = dir->Path() / "другая папка" / "мои параметры.txt";
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        Type(editor, "u0", "5");
+        editor->SaveAs();  // no place chosen: nothing happens
+        QVERIFY(script.questions.isEmpty());
+        // The save fails; the user is told why and offered another place.
+        script.savePaths = {blocked, elsewhere};
+        script.answers = {true};
+        editor->SaveAs();
+        QCOMPARE(script.questions.size(), 1);
+        QVERIFY(script.questions[0].contains(QString::fromStdString(blocked.string())));
+        QCOMPARE(modalsynth::ReadWholeFile(elsewhere), "[Data]\nKu=1\nu0=5\n[L1P]\na2=1\na1=1\n");
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_u0")->text(), QStringLiteral("5"));
+        // The window reads the file saved there from now on.
+        QCOMPARE(form->Parameters().file, elsewhere);
+        Calculate(QStringLiteral("2"));
+        QVERIFY(MemoLines()[1].contains(QStringLiteral("u0=5.000")));
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), kUnitPlant);
     }
 
     void chartCopyReplacesTheClipboardWithTheChart()

@@ -1,0 +1,249 @@
+#include "parameter_editor.h"
+
+#include "file_store.h"
+#include "message_presenter.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+using modalsynth::kParameterTable;
+using modalsynth::ParameterDocument;
+
+QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+QString RowLabel(const modalsynth::ParameterSpec& spec)
+{
+    QString label = FromStd(std::string(spec.label)) + " (" + FromStd(std::string(spec.key)) + ")";
+    if (!spec.unit.empty())
+        label += ", " + FromStd(std::string(spec.unit));
+    return label + ":";
+}
+
+}  // namespace
+
+bool BoxEditorDialogs::Ask(const QString& question)
+{
+    return QMessageBox::question(parent_, kApplicationTitle, question) == QMessageBox::Yes;
+}
+
+void BoxEditorDialogs::ShowError(const QString& text)
+{
+    QMessageBox::critical(parent_, kApplicationTitle, text);
+}
+
+std::optional<std::filesystem::path> BoxEditorDialogs::AskSavePath(const std::filesystem::path& current)
+{
+    const QString chosen = QFileDialog::getSaveFileName(parent_, QStringLiteral("Сохранить параметры как"),
+                                                        FromPath(current), QStringLiteral("Параметры (*.txt);;Все файлы (*)"));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(chosen.toStdString());
+}
+
+ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget* parent,
+                                 std::unique_ptr<EditorDialogs> dialogs)
+    : QWidget(parent, Qt::Window),
+      document_(std::move(location)),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<BoxEditorDialogs>(this))
+{
+    setWindowTitle(QStringLiteral("Параметры"));
+    setObjectName(QStringLiteral("ParameterEditor"));
+    auto* layout = new QVBoxLayout(this);
+
+    fileLabel_ = new QLabel(this);
+    fileLabel_->setObjectName(QStringLiteral("fileLabel"));
+    fileLabel_->setWordWrap(true);
+    fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(fileLabel_);
+
+    // One group per section, in the table's order.
+    QFormLayout* form = nullptr;
+    std::string_view section;
+    for (std::size_t i = 0; i < ParameterDocument::kCount; ++i) {
+        const modalsynth::ParameterSpec& spec = kParameterTable[i];
+        if (form == nullptr || spec.section != section) {
+            section = spec.section;
+            auto* group = new QGroupBox(QStringLiteral("[") + FromStd(std::string(section)) + "]", this);
+            form = new QFormLayout(group);
+            layout->addWidget(group);
+        }
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("edit_") + FromStd(std::string(spec.key)));
+        auto* problem = new QLabel(this);
+        problem->setObjectName(QStringLiteral("problem_") + FromStd(std::string(spec.key)));
+        problem->setStyleSheet(QStringLiteral("color: #b00000"));
+        problem->setWordWrap(true);
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(0);
+        cell->addWidget(edit);
+        cell->addWidget(problem);
+        form->addRow(RowLabel(spec), cell);
+        edits_[i] = edit;
+        problems_[i] = problem;
+        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            document_.SetText(i, text.toStdString());
+            ShowProblems();
+        });
+    }
+
+    fileNotice_ = new QLabel(this);
+    fileNotice_->setObjectName(QStringLiteral("fileNotice"));
+    fileNotice_->setWordWrap(true);
+    rewriteButton_ = new QPushButton(QStringLiteral("Переписать в региональном формате"), this);
+    rewriteButton_->setObjectName(QStringLiteral("rewriteButton"));
+    connect(rewriteButton_, &QPushButton::clicked, this, &ParameterEditor::RewriteInRegionalFormat);
+    layout->addWidget(fileNotice_);
+    layout->addWidget(rewriteButton_);
+
+    auto* buttons = new QHBoxLayout;
+    const std::pair<const char*, void (ParameterEditor::*)()> actions[] = {
+        {"Сохранить", &ParameterEditor::Save},
+        {"Сохранить как…", &ParameterEditor::SaveAs},
+        {"Перечитать", &ParameterEditor::Reload},
+        {"Открыть в редакторе", &ParameterEditor::OpenInTextEditor},
+    };
+    const char* names[] = {"saveButton", "saveAsButton", "reloadButton", "openButton"};
+    for (std::size_t i = 0; i < std::size(actions); ++i) {
+        auto* button = new QPushButton(QString::fromUtf8(actions[i].first), this);
+        button->setObjectName(QString::fromLatin1(names[i]));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, actions[i].second);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    layout->addWidget(status_);
+
+    ShowDocument();
+}
+
+ParameterEditor::~ParameterEditor() = default;
+
+void ParameterEditor::ShowDocument()
+{
+    const modalsynth::ParameterLocation& location = document_.Location();
+    QString header = QStringLiteral("Файл параметров: ") + FromPath(location.file);
+    if (location.saveTo != location.file)
+        header += QStringLiteral("\n(образец, только для чтения; «Сохранить» запишет ") + FromPath(location.saveTo) + ")";
+    fileLabel_->setText(header);
+    for (std::size_t i = 0; i < ParameterDocument::kCount; ++i)
+        edits_[i]->setText(FromStd(document_.Text(i)));
+
+    QStringList unread;
+    for (std::size_t i = 0; i < ParameterDocument::kCount; ++i)
+        if (document_.FileProblem(i))
+            unread << FromStd(std::string(kParameterTable[i].key));
+    fileNotice_->setText(unread.isEmpty() ? QString()
+                                          : QStringLiteral("В файле не читаются значения: ") + unread.join(", ") +
+                                                QStringLiteral(" (команды берут для них значения по умолчанию)."));
+    fileNotice_->setVisible(!unread.isEmpty());
+    ShowProblems();
+}
+
+void ParameterEditor::ShowProblems()
+{
+    for (std::size_t i = 0; i < ParameterDocument::kCount; ++i) {
+        const std::optional<std::string> problem = document_.Problem(i);
+        problems_[i]->setText(problem ? FromStd(*problem) : QString());
+        problems_[i]->setVisible(problem.has_value());
+        edits_[i]->setStyleSheet(problem ? QStringLiteral("background: #ffe0e0") : QString());
+        edits_[i]->setToolTip(problem ? FromStd(*problem) : QString());
+    }
+    rewriteButton_->setVisible(document_.CanRewriteInRegionalFormat());
+}
+
+void ParameterEditor::RewriteInRegionalFormat()
+{
+    document_.RewriteInRegionalFormat();
+    for (std::size_t i = 0; i < ParameterDocument::kCount; ++i)
+        edits_[i]->setText(FromStd(document_.Text(i)));
+    ShowProblems();
+}
+
+// Saves into the file in use, or `elsewhere`; on a failure offers another place.
+bool ParameterEditor::Write(const std::optional<std::filesystem::path>& elsewhere)
+{
+    try {
+        const std::optional<std::string> refused = elsewhere ? document_.SaveAs(*elsewhere) : document_.Save();
+        if (refused) {
+            dialogs_->ShowError(QStringLiteral("Нельзя сохранить: ") + FromStd(*refused));
+            return false;
+        }
+    } catch (const modalsynth::FileError& error) {
+        const QString offer = FromStd(error.what()) +
+                              QStringLiteral("\n\nИзменения остались в окне. Сохранить их в другое место?");
+        if (!dialogs_->Ask(offer))
+            return false;
+        const std::optional<std::filesystem::path> path = dialogs_->AskSavePath(document_.Location().saveTo);
+        return path && Write(path);
+    }
+    status_->setText(QStringLiteral("Сохранено: ") + FromPath(document_.Location().file));
+    ShowDocument();
+    emit FileSaved(document_.Location().file);
+    return true;
+}
+
+void ParameterEditor::Save()
+{
+    try {
+        if (document_.Location().saveTo == document_.Location().file && document_.ChangedOnDisk() &&
+            !dialogs_->Ask(QStringLiteral("Файл «") + FromPath(document_.Location().file) +
+                           QStringLiteral("» изменился на диске после чтения. Записать в него ваши изменения? "
+                                          "Остальное, что в нём изменилось, сохранится.")))
+            return;
+    } catch (const modalsynth::FileError& error) {
+        dialogs_->ShowError(FromStd(error.what()));
+        return;
+    }
+    Write(std::nullopt);
+}
+
+void ParameterEditor::SaveAs()
+{
+    if (const std::optional<std::filesystem::path> path = dialogs_->AskSavePath(document_.Location().saveTo))
+        Write(path);
+}
+
+void ParameterEditor::Reload()
+{
+    try {
+        if (document_.Modified()) {
+            const QString question = document_.ChangedOnDisk()
+                                         ? QStringLiteral("Файл изменился на диске, а в окне есть несохранённые "
+                                                          "изменения. Отбросить их и загрузить файл?")
+                                         : QStringLiteral("Отбросить несохранённые изменения и загрузить файл?");
+            if (!dialogs_->Ask(question))
+                return;
+        }
+        document_.Reload();
+    } catch (const modalsynth::FileError& error) {
+        dialogs_->ShowError(FromStd(error.what()));
+        return;
+    }
+    status_->setText(QStringLiteral("Загружено: ") + FromPath(document_.Location().file));
+    ShowDocument();
+}
+
+void ParameterEditor::OpenInTextEditor()
+{
+    const std::filesystem::path& file = document_.Location().file;
+    if (!std::filesystem::exists(file)) {
+        dialogs_->ShowError(QStringLiteral("Файла «") + FromPath(file) +
+                            QStringLiteral("» ещё нет: сохраните параметры, и он появится."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file))))
+        dialogs_->ShowError(QStringLiteral("Не удалось открыть «") + FromPath(file) +
+                            QStringLiteral("» в текстовом редакторе."));
+}
