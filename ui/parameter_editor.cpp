@@ -5,8 +5,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QUrl>
@@ -65,28 +64,30 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
     fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(fileLabel_);
 
-    // One group per section, in the table's order.
-    QFormLayout* form = nullptr;
+    // One grid for all keys, so the fields line up; a heading per section,
+    // in the table's order, and under each field the reason it is invalid.
+    auto* grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    grid->setColumnMinimumWidth(1, 160);
     std::string_view section;
+    int row = 0;
     for (std::size_t i = 0; i < ParameterDocument::kCount; ++i) {
         const modalsynth::ParameterSpec& spec = kParameterTable[i];
-        if (form == nullptr || spec.section != section) {
+        if (spec.section != section) {
             section = spec.section;
-            auto* group = new QGroupBox(QStringLiteral("[") + FromStd(std::string(section)) + "]", this);
-            form = new QFormLayout(group);
-            layout->addWidget(group);
+            auto* heading = new QLabel(QStringLiteral("<b>[") + FromStd(std::string(section)) + "]</b>", this);
+            grid->addWidget(heading, row++, 0, 1, 2);
         }
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edit_") + FromStd(std::string(spec.key)));
         auto* problem = new QLabel(this);
         problem->setObjectName(QStringLiteral("problem_") + FromStd(std::string(spec.key)));
         problem->setStyleSheet(QStringLiteral("color: #b00000"));
-        problem->setWordWrap(true);
-        auto* cell = new QVBoxLayout;
-        cell->setSpacing(0);
-        cell->addWidget(edit);
-        cell->addWidget(problem);
-        form->addRow(RowLabel(spec), cell);
+        auto* label = new QLabel(RowLabel(spec), this);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row++, 1);
+        grid->addWidget(problem, row++, 1);
         edits_[i] = edit;
         problems_[i] = problem;
         connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
@@ -94,6 +95,7 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
             ShowProblems();
         });
     }
+    layout->addLayout(grid);
 
     fileNotice_ = new QLabel(this);
     fileNotice_->setObjectName(QStringLiteral("fileNotice"));
