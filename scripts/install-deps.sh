@@ -7,7 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
   # build
   cmake g++ make pkg-config
-  qt6-base-dev qt6-charts-dev libgl-dev libx11-dev
+  qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libx11-dev
+  libeigen3-dev nlohmann-json3-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   locales

@@ -1,0 +1,148 @@
+#include "closed_loop_poles.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
+namespace modalsynth::analysis {
+namespace {
+
+std::vector<double> Multiply(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> product(a.size() + b.size() - 1, 0.0);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        for (std::size_t j = 0; j < b.size(); ++j)
+            product[i + j] += a[i] * b[j];
+    return product;
+}
+
+// The true closed-loop polynomial with the modal coefficients of alfa in
+// exact form: Ku Ke = a2 alfa^3, Ku Ke b2 = 3 a2 alfa - a1 and
+// Ku Ke b1 = 3 a2 alfa^2 - 1, so no rounding of the coefficients enters.
+std::vector<double> ExactLoopPolynomial(const ModelParameters& model, double alfa)
+{
+    const double a2 = model.a2, a1 = model.a1, part = model.part;
+    std::vector<double> polynomial = Multiply({a2, a1, 1.0, 0.0}, {part * part, 2 * part, 1.0});
+    const double feedback[] = {3 * a2 * alfa - a1, 3 * a2 * alfa * alfa - 1, a2 * alfa * alfa * alfa};
+    for (std::size_t i = 0; i < 3; ++i)
+        polynomial[polynomial.size() - 3 + i] += feedback[i];
+    return polynomial;
+}
+
+// The largest real part of the true poles for alfa; nothing without poles.
+std::optional<double> LargestRealPart(const ModelParameters& model, double alfa)
+{
+    const std::vector<std::complex<double>> poles = PolynomialRoots(ExactLoopPolynomial(model, alfa));
+    if (poles.empty())
+        return std::nullopt;
+    double largest = poles.front().real();
+    for (const auto& pole : poles)
+        largest = std::max(largest, pole.real());
+    return largest;
+}
+
+}  // namespace
+
+Pole DescribePole(std::complex<double> s)
+{
+    const double magnitude = std::abs(s);
+    return {s.real(), s.imag(), magnitude > 0 ? -s.real() / magnitude : 0.0, magnitude};
+}
+
+std::vector<std::complex<double>> PolynomialRoots(std::vector<double> coefficients)
+{
+    while (!coefficients.empty() && coefficients.front() == 0)
+        coefficients.erase(coefficients.begin());
+    std::vector<std::complex<double>> roots;
+    if (coefficients.size() < 2)
+        return roots;
+    const auto degree = static_cast<Eigen::Index>(coefficients.size() - 1);
+    Eigen::MatrixXd companion = Eigen::MatrixXd::Zero(degree, degree);
+    for (Eigen::Index j = 0; j < degree; ++j)
+        companion(0, j) = -coefficients[static_cast<std::size_t>(j) + 1] / coefficients.front();
+    for (Eigen::Index i = 1; i < degree; ++i)
+        companion(i, i - 1) = 1;
+    const Eigen::EigenSolver<Eigen::MatrixXd> solver(companion, false);
+    for (Eigen::Index i = 0; i < degree; ++i)
+        roots.push_back(solver.eigenvalues()(i));
+    std::sort(roots.begin(), roots.end(), [](auto a, auto b) {
+        return a.real() != b.real() ? a.real() < b.real() : a.imag() < b.imag();
+    });
+    return roots;
+}
+
+std::vector<std::complex<double>> TrueClosedLoopPoles(const ModelParameters& model, const Coefficients& coefficients)
+{
+    const double part = model.part;
+    const double gain = static_cast<double>(model.Ku) * coefficients.Ke;
+    std::vector<double> polynomial = Multiply({model.a2, model.a1, 1.0, 0.0}, {part * part, 2 * part, 1.0});
+    const double feedback[] = {gain * coefficients.b2, gain * coefficients.b1, gain};
+    for (std::size_t i = 0; i < 3; ++i)
+        polynomial[polynomial.size() - 3 + i] += feedback[i];
+    return PolynomialRoots(polynomial);
+}
+
+std::optional<double> StabilityBoundary(const ModelParameters& model)
+{
+    constexpr double kFrom = 1e-3, kTo = 1e6;
+    constexpr int kStepsPerDecade = 100;
+    auto unstable = [&](double alfa) {
+        const std::optional<double> largest = LargestRealPart(model, alfa);
+        return largest && *largest >= 0;
+    };
+    const double ratio = std::pow(10.0, 1.0 / kStepsPerDecade);
+    double stable = 0;
+    for (double alfa = kFrom; alfa <= kTo * (1 + 1e-12); alfa *= ratio) {
+        if (!unstable(alfa)) {
+            stable = alfa;
+            continue;
+        }
+        if (stable == 0)
+            return alfa;  // unstable from the start of the search
+        double low = stable, high = alfa;
+        while ((high - low) > high * 1e-5) {
+            const double middle = (low + high) / 2;
+            (unstable(middle) ? high : low) = middle;
+        }
+        return high;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Coefficients& coefficients)
+{
+    if (model.part == 0 || model.dt == 0 || model.a2 == 0)
+        return std::nullopt;
+    // The state, then the two difference quotients of the pass and the
+    // constant set point.
+    enum { y, y1, y2, z1, z1d, z2, z2d, zPrev1, zPrev2, u, dz, ddz, one, kSize };
+    const double dt = model.dt, part = model.part;
+    Eigen::MatrixXd pass = Eigen::MatrixXd::Identity(kSize, kSize);
+    // Each step replaces one variable by a linear form of the current ones.
+    auto step = [&pass](int target, std::initializer_list<std::pair<int, double>> terms) {
+        Eigen::MatrixXd change = Eigen::MatrixXd::Identity(kSize, kSize);
+        change.row(target).setZero();
+        for (const auto& [variable, factor] : terms)
+            change(target, variable) += factor;
+        pass = change * pass;
+    };
+    step(y, {{y1, dt}, {y, 1}});
+    step(y1, {{y2, dt}, {y1, 1}});
+    step(y2, {{u, model.Ku * dt / model.a2}, {y1, -dt / model.a2}, {y2, 1 - model.a1 * dt / model.a2}});
+    step(z1, {{z1d, dt}, {z1, 1}});
+    step(z1d, {{y, 1 / part}, {z1, -1 / part}});
+    step(z2, {{z2d, dt}, {z2, 1}});
+    step(z2d, {{z1, 1 / part}, {z2, -1 / part}});
+    step(dz, {{z2, 1 / dt}, {zPrev1, -1 / dt}});
+    step(ddz, {{z2, 1 / (dt * dt)}, {zPrev1, -2 / (dt * dt)}, {zPrev2, 1 / (dt * dt)}});
+    step(zPrev2, {{zPrev1, 1}});
+    step(zPrev1, {{z2, 1}});
+    const double Ke = coefficients.Ke;
+    step(u, {{one, Ke}, {z2, -Ke}, {dz, -Ke * coefficients.b1}, {ddz, -Ke * coefficients.b2}});
+    const Eigen::MatrixXd state = pass.topLeftCorner(u + 1, u + 1);
+    const Eigen::EigenSolver<Eigen::MatrixXd> solver(state, false);
+    return solver.eigenvalues().cwiseAbs().maxCoeff();
+}
+
+}  // namespace modalsynth::analysis
