@@ -101,11 +101,13 @@ std::optional<double> StabilityBoundary(const ModelParameters& model)
         if (stable == 0)
             return alfa;  // unstable from the start of the search
         double low = stable, high = alfa;
-        while ((high - low) > high * 1e-5) {
+        while ((high - low) > high * 1e-6) {
             const double middle = (low + high) / 2;
             (unstable(middle) ? high : low) = middle;
         }
-        return high;
+        // Four significant digits.
+        const double unit = std::pow(10.0, std::floor(std::log10(high)) - 3);
+        return std::round(high / unit) * unit;
     }
     return std::nullopt;
 }

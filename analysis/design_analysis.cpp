@@ -82,8 +82,8 @@ DesignReport AnalyseDesign(const ModelParameters& model, float alfa, TrajectoryS
             report.failureCause = FailureCause::UnstableLoop;
         else if (report.eulerSpectralRadius && *report.eulerSpectralRadius > 1)
             report.failureCause = FailureCause::UnstableSimulation;
-        else
-            report.failureCause = FailureCause::Unknown;
+        else if (!report.fault)
+            report.failureCause = FailureCause::Unknown;  // a fault speaks for itself
     }
     return report;
 }

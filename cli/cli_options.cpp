@@ -20,6 +20,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         std::optional<std::string>* target = arg == "--params" ? &options.params
                                              : arg == "--csv"  ? &options.csv
                                              : arg == "--png"  ? &options.png
+                                             : arg == "--svg"  ? &options.svg
+                                             : arg == "--json" ? &options.json
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -43,8 +45,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     if (command == "coefficients") {
         if (positional.size() != 2)
             return reject("команде coefficients нужно одно значение ALFA");
-        if (options.csv || options.png)
-            return reject("--csv и --png бывают только у команды sweep");
+        if (options.csv || options.png || options.svg || options.json)
+            return reject("у команды coefficients нет --csv, --json, --png и --svg");
         options.command = Command::Coefficients;
         options.typedAlfa = positional[1];
         return options;
@@ -52,7 +54,16 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     if (command == "sweep") {
         if (positional.size() != 1)
             return reject("лишний аргумент «" + positional[1] + "»");
+        if (options.json)
+            return reject("--json бывает только у команды response");
         options.command = Command::Sweep;
+        return options;
+    }
+    if (command == "response") {
+        if (positional.size() != 2)
+            return reject("команде response нужно одно значение ALFA");
+        options.command = Command::Response;
+        options.typedAlfa = positional[1];
         return options;
     }
     return reject("неизвестная команда «" + command + "»");

@@ -80,15 +80,22 @@ bool SynthesisEngine::SimulateResponse(float degree, ResponseResult& result)
     return RunStepResponse(*this, *this, result);
 }
 
-void SynthesisEngine::CoefficientCommand(std::string_view typedAlfa, MessageSink& messages)
+bool SynthesisEngine::TakeTypedAlfa(std::string_view typedAlfa, MessageSink& messages)
 {
-    LoadParameters();
     const RealConversion<long double> typed = TextToExtended(typedAlfa, DecimalSeparator());
     if (typed.status != RealStatus::Ok) {
         messages.ShowMessage(kNeedAlfaMessage);
-        return;
+        return false;
     }
     alfa = Store(typed.value);
+    return true;
+}
+
+void SynthesisEngine::CoefficientCommand(std::string_view typedAlfa, MessageSink& messages)
+{
+    LoadParameters();
+    if (!TakeTypedAlfa(typedAlfa, messages))
+        return;
     ComputeCoefficients(alfa);
     PrintLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f", {alfa, Ke, b2, b1});
 }

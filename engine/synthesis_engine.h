@@ -47,6 +47,10 @@ public:
     // coefficients first, so they hold its values afterwards.
     bool SimulateResponse(float degree, ResponseResult& result);
 
+    // Takes the typed degree of stability into alfa; for a text that is not a
+    // number, shows the message instead and says false (alfa unchanged).
+    bool TakeTypedAlfa(std::string_view typedAlfa, MessageSink& messages);
+
     // The coefficient command: the coefficients for the typed degree of stability.
     void CoefficientCommand(std::string_view typedAlfa, MessageSink& messages);
 

@@ -1,5 +1,7 @@
 #include "TForm1.h"
 
+#include "chart_picture.h"
+
 #include "error_text.h"
 #include "exceptions.h"
 #include "ui_TForm1.h"

@@ -1,7 +1,6 @@
 #include "modal_chart.h"
 
 #include <QGraphicsLayout>
-#include <QPainter>
 
 #include <algorithm>
 #include <limits>
@@ -149,13 +148,4 @@ void ModalChart::Rescale()
     apply(bottom_, x);
     apply(left_, yLeft);
     apply(right_, yRight);
-}
-
-QImage RenderChartImage(QChartView* view)
-{
-    QImage image(view->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    view->render(&painter);
-    return image;
 }

@@ -7,7 +7,6 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
-#include <QImage>
 #include <QTimer>
 
 #include <array>
@@ -60,7 +59,3 @@ private:
     QValueAxis niceRange_;
     QTimer frame_;
 };
-
-// The chart drawn afresh into an image of the view's size, on white: what the
-// view shows, whatever covers it on the screen.
-QImage RenderChartImage(QChartView* view);

@@ -19,6 +19,14 @@ TEST(CliOptions, ParsesCommandsAndOptionsInAnyOrder)
     EXPECT_EQ(sweep->csv, "a.csv");
     EXPECT_EQ(sweep->png, "a.png");
 
+    const auto response = ParseCliOptions({"--json", "r.json", "response", "13", "--svg", "r.svg", "--csv", "r.csv"});
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->command, Command::Response);
+    EXPECT_EQ(response->typedAlfa, "13");
+    EXPECT_EQ(response->json, "r.json");
+    EXPECT_EQ(response->svg, "r.svg");
+    EXPECT_EQ(response->csv, "r.csv");
+
     const auto dashed = ParseCliOptions({"coefficients", "--", "--5"});
     ASSERT_TRUE(dashed);
     EXPECT_EQ(dashed->typedAlfa, "--5");
@@ -33,7 +41,9 @@ TEST(CliOptions, RejectsWhatIsNotACommandAndSaysWhy)
         {{}, "не указана команда"},
         {{"coefficients"}, "команде coefficients нужно одно значение ALFA"},
         {{"sweep", "x"}, "лишний аргумент «x»"},
-        {{"--csv", "a", "coefficients", "1"}, "--csv и --png бывают только у команды sweep"},
+        {{"--csv", "a", "coefficients", "1"}, "у команды coefficients нет --csv, --json, --png и --svg"},
+        {{"--json", "a", "sweep"}, "--json бывает только у команды response"},
+        {{"response"}, "команде response нужно одно значение ALFA"},
         {{"--params", "a", "--params", "b", "sweep"}, "параметр --params указан дважды"},
         {{"--png"}, "у параметра --png нет значения"},
         {{"--x", "sweep"}, "неизвестный параметр --x"},

@@ -112,8 +112,8 @@ private:
     {
         QTest::keyClick(form.get(), Qt::Key_P, Qt::ControlModifier);
         ParameterEditor* editor = form->Editor();
-        if (editor != nullptr)
-            QTest::qWaitForWindowExposed(editor);
+        if (editor != nullptr && !QTest::qWaitForWindowExposed(editor))
+            qWarning("the parameter editor was not exposed");
         return editor;
     }
     void Type(ParameterEditor* editor, const char* key, const QString& text)

@@ -1,0 +1,108 @@
+#include "report_text.h"
+
+#include "log_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace modalsynth::analysis {
+namespace {
+
+// A value with `decimals` decimals, or "нет" when it does not exist.
+std::string Value(const std::optional<double>& value, int decimals, const std::string& unit = "")
+{
+    if (!value)
+        return "нет";
+    const std::string format = "%." + std::to_string(decimals) + "f";
+    return FormatLine(format, {*value}) + (unit.empty() ? "" : " " + unit);
+}
+
+std::string Significant4(double value)
+{
+    const int decimals = std::max(0, 3 - static_cast<int>(std::floor(std::log10(std::fabs(value)))));
+    return Value(value, decimals);
+}
+
+std::string PoleText(const Pole& pole)
+{
+    std::string text = Value(pole.re, 4);
+    if (pole.im != 0)
+        text += " ± " + Value(std::fabs(pole.im), 4) + "j";
+    return text + "   ζ=" + Value(pole.damping, 3) + ", ωn=" + Value(pole.naturalFrequency, 3) + " 1/с";
+}
+
+}  // namespace
+
+std::vector<std::string> RunLines(const DesignReport& report)
+{
+    const StepMetrics& m = report.metrics;
+    std::vector<std::string> lines;
+    const std::string passes = std::to_string(report.passes);
+    if (report.completed)
+        lines.push_back("Расчет дошел до tfinite: " + passes + " шагов");
+    else if (report.end == kEndDiverged)
+        lines.push_back("Расчет прерван: ошибка E превысила 10 после " + passes + " шагов");
+    else
+        lines.push_back("Расчет прерван ошибкой после " + passes + " шагов: " + report.end);
+    lines.push_back("Время нарастания (от 0,1 до 0,9): " + Value(m.riseTime, 4, "с"));
+    lines.push_back("Время установления: в полосе 2 % " + Value(m.settlingTime2, 4, "с") + ", в полосе 5 % " +
+                    Value(m.settlingTime5, 4, "с"));
+    lines.push_back("Перерегулирование " + Value(m.overshootPercent, 2, "%") + ", недорегулирование " +
+                    Value(m.undershootPercent, 2, "%"));
+    lines.push_back("Максимум y=" + Value(m.peak, 5) + " при t=" + Value(m.peakTime, 4, "с"));
+    lines.push_back("Ошибка в конце 1 - y = " + Value(m.finalError, 5));
+    lines.push_back("IAE = E = " + Value(m.iae, 5) + " с, e = x1·E = " + Value(m.e, 5));
+    lines.push_back("ISE = " + Value(m.ise, 5) + " с, ITAE = " + Value(m.itae, 5) + " с²");
+    lines.push_back("umax=" + Value(m.umax, 5) + " umin=" + Value(m.umin, 5));
+    return lines;
+}
+
+std::vector<std::string> PoleLines(const DesignReport& report)
+{
+    std::vector<std::string> lines;
+    lines.push_back("Полюса по замыслу: " + Value(-static_cast<double>(report.alfa), 4) + " (трехкратный)");
+    lines.push_back("Полюса замкнутого контура с измерительными звеньями:");
+    for (const Pole& pole : report.closedLoopPoles)
+        if (pole.im >= 0)
+            lines.push_back("  " + PoleText(pole));
+    if (report.trueDegreeOfStability)
+        lines.push_back("Истинная степень устойчивости " + Value(report.trueDegreeOfStability, 4, "1/с") + ": контур " +
+                        (report.stable ? "устойчив" : "неустойчив"));
+    lines.push_back(report.stabilityBoundaryAlfa
+                        ? "Граница устойчивости: при alfa от " + Significant4(*report.stabilityBoundaryAlfa) +
+                              " контур с измерительными звеньями неустойчив"
+                        : "Граница устойчивости: до alfa = 1000000 контур устойчив");
+    if (report.eulerSpectralRadius)
+        lines.push_back("Проверка моделирования: спектральный радиус шага Эйлера " +
+                        Value(report.eulerSpectralRadius, 5) +
+                        (*report.eulerSpectralRadius > 1 ? " > 1, моделирование расходится: factor слишком мал"
+                                                          : " ≤ 1, моделирование устойчиво"));
+    else
+        lines.push_back("Проверка моделирования: нет (part, dt или a2 равны 0)");
+    switch (report.failureCause) {
+    case FailureCause::UnstableLoop:
+        lines.push_back("Причина: неустойчив сам контур");
+        break;
+    case FailureCause::UnstableSimulation:
+        lines.push_back("Причина: контур устойчив, расходится моделирование (увеличьте factor)");
+        break;
+    case FailureCause::Unknown:
+        lines.push_back("Причина: контур и моделирование устойчивы; расчет не уложился в E ≤ 10");
+        break;
+    case FailureCause::None:
+        break;
+    }
+    return lines;
+}
+
+std::vector<std::string> ReportLines(const DesignReport& report)
+{
+    std::vector<std::string> lines{FormatLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f",
+                                              {report.alfa, report.coefficients.Ke, report.coefficients.b2,
+                                               report.coefficients.b1})};
+    for (auto part : {RunLines(report), PoleLines(report)})
+        lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+}  // namespace modalsynth::analysis

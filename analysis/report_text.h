@@ -1,0 +1,20 @@
+#pragma once
+
+#include "design_analysis.h"
+
+#include <string>
+#include <vector>
+
+namespace modalsynth::analysis {
+
+// The report of one design as readable Russian lines, with units: the
+// coefficients, how the run ended, the metrics, the poles, the stability
+// boundary and the check of the simulation.
+std::vector<std::string> ReportLines(const DesignReport& report);
+
+// The same, split: how the run ended and its metrics; the poles and what
+// they say.
+std::vector<std::string> RunLines(const DesignReport& report);
+std::vector<std::string> PoleLines(const DesignReport& report);
+
+}  // namespace modalsynth::analysis

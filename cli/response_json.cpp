@@ -1,0 +1,61 @@
+#include "response_json.h"
+
+#include <nlohmann/json.hpp>
+
+namespace modalsynth::cli {
+namespace {
+
+using nlohmann::json;
+
+json Optional(const std::optional<double>& value)
+{
+    return value ? json(*value) : json(nullptr);
+}
+
+json Poles(const std::vector<analysis::Pole>& poles)
+{
+    json list = json::array();
+    for (const analysis::Pole& pole : poles)
+        list.push_back({{"re", pole.re}, {"im", pole.im}});
+    return list;
+}
+
+}  // namespace
+
+std::string ResponseJson(const analysis::DesignReport& report)
+{
+    const analysis::StepMetrics& m = report.metrics;
+    const json object = {
+        {"alfa", report.alfa},
+        {"Ke", report.coefficients.Ke},
+        {"b2", report.coefficients.b2},
+        {"b1", report.coefficients.b1},
+        {"completed", report.completed},
+        {"end", report.end},
+        {"passes", report.passes},
+        {"metrics",
+         {{"rise_time", Optional(m.riseTime)},
+          {"settling_time_2", Optional(m.settlingTime2)},
+          {"settling_time_5", Optional(m.settlingTime5)},
+          {"overshoot_percent", m.overshootPercent},
+          {"undershoot_percent", m.undershootPercent},
+          {"peak", m.peak},
+          {"peak_time", m.peakTime},
+          {"final_error", m.finalError},
+          {"iae", Optional(m.iae)},
+          {"e", Optional(m.e)},
+          {"ise", m.ise},
+          {"itae", m.itae},
+          {"umax", m.umax},
+          {"umin", m.umin}}},
+        {"design_poles", Poles(report.designPoles)},
+        {"closed_loop_poles", Poles(report.closedLoopPoles)},
+        {"true_degree_of_stability", Optional(report.trueDegreeOfStability)},
+        {"stable", report.stable},
+        {"stability_boundary_alfa", Optional(report.stabilityBoundaryAlfa)},
+        {"euler_spectral_radius", Optional(report.eulerSpectralRadius)},
+    };
+    return object.dump(2) + "\n";
+}
+
+}  // namespace modalsynth::cli
