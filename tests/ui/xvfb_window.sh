@@ -1,11 +1,24 @@
 # Helpers for the tests that run the real window under Xvfb; sourced.
-# Re-runs the calling script under its own Xvfb display. The search for a free
-# display starts at a random number, so that a display just closed by the
-# previous test is not taken again while it is still going away.
+# Re-runs the calling script under a display of its own: Xvfb picks a free
+# display number itself and writes it once it accepts connections, so no
+# number is guessed and no client connects too early. The server goes when
+# the script ends.
 run_under_xvfb() {
-    if [ -z "${XVFB_INNER:-}" ]; then
-        exec env XVFB_INNER=1 xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24" bash "$@"
+    [ -n "${XVFB_INNER:-}" ] && return 0
+    local number_file server status=0
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+    server=$!
+    if ! wait_until test -s "$number_file"; then
+        echo "Xvfb did not start"
+        kill "$server" 2>/dev/null
+        exit 1
     fi
+    XVFB_INNER=1 DISPLAY=":$(head -n1 "$number_file")" bash "$@" || status=$?
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null || true
+    rm -f "$number_file"
+    exit "$status"
 }
 
 # Polls (every 0.05 s, for at most 30 s) until the command "$@" succeeds.
