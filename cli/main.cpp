@@ -54,12 +54,7 @@ public:
 
 class StderrMessages : public MessageSink {
 public:
-    void ShowMessage(const std::string& text) override
-    {
-        std::cerr << text << '\n';
-        shown = true;
-    }
-    bool shown = false;
+    void ShowMessage(const std::string& text) override { std::cerr << text << '\n'; }
 };
 
 // The window's sweep chart size.
@@ -157,8 +152,7 @@ int Run(const cli::CliOptions& options, int& argc, char** argv)
 
     if (options.command == cli::Command::Coefficients) {
         StderrMessages messages;
-        engine.CoefficientCommand(options.typedAlfa, messages);
-        return messages.shown ? kExitMessage : 0;
+        return engine.CoefficientCommand(options.typedAlfa, messages) ? 0 : kExitMessage;
     }
     if (options.command == cli::Command::Response)
         return RunResponse(options, engine, argc, argv);

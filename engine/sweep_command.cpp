@@ -39,6 +39,7 @@ RunOutcome::Kind SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& res
 
 void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
 {
+    sweepOptimum.reset();
     LoadParameters();
     chart.ClearSeries(kErrorSeries);
     chart.ClearSeries(kControlSeries);
@@ -115,6 +116,7 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
     }
     PrintLine("Минимально возможная ошибка e(%.3f)=%.5f", {*alfaMin, eMin});
     ComputeCoefficients(*alfaMin);
+    sweepOptimum = Optimum{*alfaMin, eMin};
     PrintLine("Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
               {*alfaMin, Ke, b2, b1});
 }

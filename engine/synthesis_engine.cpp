@@ -2,8 +2,8 @@
 
 #include "coefficients.h"
 #include "float_ops.h"
-#include "ini_lookup.h"
 #include "number_text.h"
+#include "parameter_reading.h"
 #include "parameter_table.h"
 #include "step_response.h"
 
@@ -20,39 +20,10 @@ void SynthesisEngine::PrintLine(std::string_view format, std::initializer_list<L
     log_.AppendLine(FormatLine(format, values));
 }
 
-float SynthesisEngine::ReadReal(const ParameterSpec& spec, std::string_view separator) const
-{
-    const std::string text = LookupIniValue(parameterFile_, spec.section, spec.key);
-    double value = spec.defaultValue;
-    if (!text.empty()) {
-        const RealConversion<double> converted = TextToDouble(text, separator);
-        if (converted.status == RealStatus::OutOfRange)
-            throw EOverflow();
-        if (converted.status == RealStatus::Ok)
-            value = converted.value;
-    }
-    return Store(value);
-}
-
-std::int32_t SynthesisEngine::ReadInteger(const ParameterSpec& spec) const
-{
-    return TextToInteger(LookupIniValue(parameterFile_, spec.section, spec.key))
-        .value_or(static_cast<std::int32_t>(spec.defaultValue));
-}
-
 void SynthesisEngine::LoadParameters()
 {
-    const std::string separator = DecimalSeparator();
-    ModelParameters& model = *this;
-    for (const ParameterSpec& spec : kParameterTable) {
-        if (spec.kind == ParameterSpec::Kind::Real)
-            model.*spec.real = ReadReal(spec, separator);
-        else if (spec.integer != nullptr)
-            model.*spec.integer = ReadInteger(spec);
-        else
-            model.*spec.real = static_cast<float>(ReadInteger(spec));
-    }
-    dt = Store(Divide(part, factor));
+    ReadModelParameters(parameterFile_, *this);
+    const ModelParameters& model = *this;
 
     // The plant data: "x1=%.3f f0=%.3f ... a1=%.3f" over the echoed keys.
     std::string plantFormat;
@@ -91,13 +62,14 @@ bool SynthesisEngine::TakeTypedAlfa(std::string_view typedAlfa, MessageSink& mes
     return true;
 }
 
-void SynthesisEngine::CoefficientCommand(std::string_view typedAlfa, MessageSink& messages)
+bool SynthesisEngine::CoefficientCommand(std::string_view typedAlfa, MessageSink& messages)
 {
     LoadParameters();
     if (!TakeTypedAlfa(typedAlfa, messages))
-        return;
+        return false;
     ComputeCoefficients(alfa);
     PrintLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f", {alfa, Ke, b2, b1});
+    return true;
 }
 
 }  // namespace modalsynth

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,14 @@ public:
     // The current degree of stability: the typed one or the sweep's running one.
     float alfa = 0;
 
+    // The optimum the last sweep chose, with its error; empty before a sweep,
+    // and after one that found none or stopped on a fault.
+    struct Optimum {
+        float alfa;
+        float e;
+    };
+    std::optional<Optimum> sweepOptimum;
+
     // Worker threads that compute a sweep's runs ahead, one per core by
     // default; 0 computes every run on the calling thread.
     unsigned sweepWorkers = DefaultSweepWorkers();
@@ -51,8 +60,9 @@ public:
     // number, shows the message instead and says false (alfa unchanged).
     bool TakeTypedAlfa(std::string_view typedAlfa, MessageSink& messages);
 
-    // The coefficient command: the coefficients for the typed degree of stability.
-    void CoefficientCommand(std::string_view typedAlfa, MessageSink& messages);
+    // The coefficient command: the coefficients for the typed degree of
+    // stability. Says whether it printed them (not when it showed the message).
+    bool CoefficientCommand(std::string_view typedAlfa, MessageSink& messages);
 
     // The sweep over alfa1..alfa2, plotted on the chart, and the choice of the
     // optimal degree of stability. Lets pending events run after each alfa;
@@ -62,8 +72,6 @@ public:
 private:
     RunOutcome::Kind CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events);
     void PrintLine(std::string_view format, std::initializer_list<LogValue> values = {});
-    float ReadReal(const ParameterSpec& spec, std::string_view separator) const;
-    std::int32_t ReadInteger(const ParameterSpec& spec) const;
 
     std::filesystem::path parameterFile_;
     LogSink& log_;

@@ -4,14 +4,17 @@
 
 #include "error_text.h"
 #include "exceptions.h"
+#include "parameter_reading.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <chrono>
+#include <cmath>
 
 TForm1* Form1 = nullptr;
 
@@ -75,6 +78,10 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
     popupMenu1_->addAction(ui_->N2);
     // Items beyond the two copies stand below a separator.
     popupMenu1_->addSeparator();
+    QAction* responseItem = popupMenu1_->addAction(QStringLiteral("Переходный процесс…"), this,
+                                                   [this] { OpenResponseWindow(); });
+    responseItem->setObjectName(QStringLiteral("ResponseItem"));
+    ui_->Chart1->viewport()->installEventFilter(this);
     QAction* parametersItem = popupMenu1_->addAction(QStringLiteral("Параметры…"), this, &TForm1::OpenParameterEditor);
     parametersItem->setObjectName(QStringLiteral("ParametersItem"));
     parametersItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -107,7 +114,10 @@ void TForm1::RunHandler(Handler&& handler)
 
 void TForm1::Button2Click()
 {
-    RunHandler([this] { engine_.CoefficientCommand(ui_->Edit1->text().toStdString(), *presenter_); });
+    RunHandler([this] {
+        if (engine_.CoefficientCommand(ui_->Edit1->text().toStdString(), *presenter_))
+            designAlfa_ = engine_.alfa;
+    });
 }
 
 void TForm1::Button1Click()
@@ -151,6 +161,11 @@ void TForm1::RunSweep()
     SweepGuard guard(*this);
     SweepPump events(*this);
     RunHandler([&] { engine_.SweepCommand(*chart_, events); });
+    swept_ = {engine_.alfa1, engine_.alfastep, chart_->PointCount(0)};
+    if (engine_.sweepOptimum) {
+        chart_->MarkOptimum(engine_.sweepOptimum->alfa, engine_.sweepOptimum->e);
+        designAlfa_ = engine_.sweepOptimum->alfa;
+    }
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos)
@@ -186,6 +201,51 @@ void TForm1::OpenParameterEditor()
     editor_->show();
     editor_->raise();
     editor_->activateWindow();
+}
+
+void TForm1::OpenResponseWindow(std::optional<float> alfa)
+{
+    modalsynth::ModelParameters model;
+    try {
+        modalsynth::ReadModelParameters(parameters_.file, model);
+    } catch (const std::exception& error) {
+        presenter_->ShowError(modalsynth::ErrorBoxText(error.what()));
+        return;
+    }
+    if (response_ == nullptr) {
+        response_ = new ResponseWindow(this);
+        response_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    response_->ShowDesign(model, alfa.value_or(designAlfa_.value_or(model.alfa1)));
+    response_->show();
+    response_->raise();
+    response_->activateWindow();
+}
+
+std::optional<float> TForm1::NearestSweptAlfa(double alfa) const
+{
+    // The sweep's own 32-bit accumulation, so the alfa found is one it ran.
+    std::optional<float> nearest;
+    float swept = swept_.alfa1;
+    for (std::size_t i = 0; i < swept_.count; ++i) {
+        if (!nearest || std::fabs(swept - alfa) < std::fabs(*nearest - alfa))
+            nearest = swept;
+        swept = static_cast<float>(static_cast<long double>(swept) + swept_.alfastep);
+    }
+    return nearest;
+}
+
+// A double click on the sweep chart opens the design of the nearest swept alfa.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui_->Chart1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        const QPointF value = ui_->Chart1->chart()->mapToValue(click->position(), chart_->Series(0));
+        if (const std::optional<float> alfa = NearestSweptAlfa(value.x()))
+            OpenResponseWindow(alfa);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

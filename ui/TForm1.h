@@ -5,6 +5,7 @@
 #include "modal_chart.h"
 #include "parameter_editor.h"
 #include "parameter_location.h"
+#include "response_window.h"
 #include "synthesis_engine.h"
 
 #include <QMenu>
@@ -40,6 +41,10 @@ public:
     const modalsynth::ParameterLocation& Parameters() const { return parameters_; }
     // The parameter editor, once it has been opened.
     ParameterEditor* Editor() const { return editor_; }
+    // The window "Переходный процесс", once it has been opened.
+    ResponseWindow* Response() const { return response_; }
+    // The swept alfa nearest to `alfa`, of the last sweep's points.
+    std::optional<float> NearestSweptAlfa(double alfa) const;
 
 public slots:
     // Runs the sweep; while one runs, the button reads "Остановить" and stops it.
@@ -50,9 +55,13 @@ public slots:
     void N2Click();
     // Opens the window "Параметры", or brings it up when it is open.
     void OpenParameterEditor();
+    // Opens the window "Переходный процесс" at `alfa`, or else at the typed
+    // alfa after "Рассчитать параметры", the optimum after a sweep, alfa1.
+    void OpenResponseWindow(std::optional<float> alfa = std::nullopt);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -66,6 +75,14 @@ private:
     modalsynth::ParameterLocation parameters_;
     std::function<std::unique_ptr<EditorDialogs>()> editorDialogs_;
     QPointer<ParameterEditor> editor_;
+    QPointer<ResponseWindow> response_;
+    // Where the window "Переходный процесс" starts.
+    std::optional<float> designAlfa_;
+    // The alfa values of the last sweep's points: alfa1 growing by alfastep.
+    struct SweptAlfas {
+        float alfa1 = 0, alfastep = 0;
+        std::size_t count = 0;
+    } swept_;
     std::unique_ptr<MessagePresenter> presenter_;
     MemoLog log_;
     modalsynth::SynthesisEngine engine_;

@@ -63,6 +63,16 @@ ModalChart::ModalChart(QChart* chart)
         series->attachAxis(kSeriesLooks[i].onRightAxis ? right_ : left_);
         series_[static_cast<std::size_t>(i)] = series;
     }
+    // Not one of the four series: it is no curve, and the sweep never feeds it.
+    optimum_ = new QScatterSeries(chart_);
+    optimum_->setName(QStringLiteral("alfaопт"));
+    optimum_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    optimum_->setMarkerSize(11);
+    optimum_->setColor(QColor(255, 140, 0));
+    optimum_->setBorderColor(Qt::black);
+    chart_->addSeries(optimum_);
+    optimum_->attachAxis(bottom_);
+    optimum_->attachAxis(left_);
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameInterval);
     frame_.callOnTimeout([this] { Publish(); });
@@ -70,6 +80,8 @@ ModalChart::ModalChart(QChart* chart)
 
 void ModalChart::ClearSeries(int index)
 {
+    if (index == 0)
+        optimum_->clear();
     curves_.at(static_cast<std::size_t>(index)).points.Clear();
     Changed(index);
 }
@@ -80,6 +92,11 @@ void ModalChart::AddPoint(int index, double x, double y, std::uint32_t colour)
     curve.points.Add(QPointF(x, y));
     curve.colour = colour;
     Changed(index);
+}
+
+void ModalChart::MarkOptimum(double alfa, double e)
+{
+    optimum_->replace({QPointF(alfa, e)});
 }
 
 void ModalChart::Changed(int index)

@@ -6,6 +6,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
 #include <QTimer>
 
@@ -32,6 +33,9 @@ public:
 
     // Shows every point added so far, now.
     void Publish();
+    // Marks the chosen optimum on the e curve; emptying the e series removes it.
+    void MarkOptimum(double alfa, double e);
+    QScatterSeries* OptimumMarker() const { return optimum_; }
     // How many points were added to a series (it may draw fewer).
     std::size_t PointCount(int index) const { return CurveOf(index).Count(); }
 
@@ -55,6 +59,7 @@ private:
     QValueAxis* left_;
     QValueAxis* right_;
     std::array<QLineSeries*, kSeriesCount> series_{};
+    QScatterSeries* optimum_;
     std::array<SeriesData, kSeriesCount> curves_;
     QValueAxis niceRange_;
     QTimer frame_;

@@ -88,6 +88,14 @@ void ResponseChart::Row(const modalsynth::analysis::TrajectoryRow& row)
     curves_[kU].Add({row.t, row.u});
 }
 
+void ResponseChart::Show(const ThinnedCurve& y, const ThinnedCurve& z2, const ThinnedCurve& u)
+{
+    curves_[kY] = y;
+    curves_[kZ2] = z2;
+    curves_[kU] = u;
+    Publish();
+}
+
 void ResponseChart::Publish()
 {
     for (int i : {kY, kZ2, kU})

@@ -23,6 +23,8 @@ public:
     void Clear(double u0);
     void Row(const modalsynth::analysis::TrajectoryRow& row) override;
     void Publish();
+    // Shows curves of y, z2 and u collected elsewhere.
+    void Show(const ThinnedCurve& y, const ThinnedCurve& z2, const ThinnedCurve& u);
 
     QLineSeries* Series(Curve curve) const { return series_[curve]; }
 

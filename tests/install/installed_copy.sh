@@ -15,13 +15,14 @@ before=$(cd "$work/prefix" && find . -type f -exec md5sum {} + | sort)
 export XDG_CONFIG_HOME=$work/config HOME=$work/home
 out=$("$work/prefix/bin/modalsynth-cli" sweep)
 echo "$out" | sed -n '2p;$p'
-echo "$out" | grep -qx 'x1=1.000 f0=0.500 Ku=2.000 Kf=1.000 part=0.010 u0=10.000 a2=0.010 a1=0.200'
-echo "$out" | grep -qx 'Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 b2=0.0086481562 b1=0.1852526218'
+grep -qx 'x1=1.000 f0=0.500 Ku=2.000 Kf=1.000 part=0.010 u0=10.000 a2=0.010 a1=0.200' <<< "$out"
+grep -qx 'Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 b2=0.0086481562 b1=0.1852526218' <<< "$out"
 
 # A per-user file, once there, is the one read.
 mkdir -p "$XDG_CONFIG_HOME/modalsynth"
 sed 's/^u0=10$/u0=12/' "$work/prefix/share/modalsynth/modalsynth.txt" > "$XDG_CONFIG_HOME/modalsynth/modalsynth.txt"
-"$work/prefix/bin/modalsynth-cli" coefficients 10 | grep -q 'u0=12.000'
+out=$("$work/prefix/bin/modalsynth-cli" coefficients 10)
+grep -q 'u0=12.000' <<< "$out"
 
 after=$(cd "$work/prefix" && find . -type f -exec md5sum {} + | sort)
 [ "$before" = "$after" ] || { echo "the install folder was written"; exit 1; }

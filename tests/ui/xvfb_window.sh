@@ -38,7 +38,7 @@ visible_windows() {
 # True when the window with the main caption is mapped and viewable; sets $window.
 main_window_viewable() {
     window=$(xdotool search --onlyvisible --name "^Модальный метод ситеза$" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && xwininfo -id "$window" | grep -q "Map State: IsViewable"
+    [ -n "$window" ] && [[ "$(xwininfo -id "$window" 2>/dev/null)" == *"Map State: IsViewable"* ]]
 }
 
 # True when the process shows exactly $1 viewable windows (the main one and popups).
