@@ -6,12 +6,17 @@
 #include "bench_ratios.h"
 #include "chart_recorder.h"
 #include "null_sinks.h"
+#include "parameter_reading.h"
+#include "response_window.h"
 #include "synthesis_engine.h"
 
 #include <QApplication>
+#include <QSlider>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -89,6 +94,62 @@ void BM_chart_points(benchmark::State& state)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Waits for the window "Переходный процесс" to show its next design.
+void WaitForDesign(ResponseWindow& window, int shown)
+{
+    while (window.ShownCount() <= shown)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+// Moving the slider: one response of the shipped file (5000 passes)
+// recomputed and its window redrawn.
+void BM_response_slider(benchmark::State& state)
+{
+    ModelParameters model;
+    ReadModelParameters(SweepFile(20), model);
+    model.tfinite = 5;  // the shipped file's run
+    ResponseWindow window;
+    window.show();
+    window.ShowDesign(model, 13);
+    WaitForDesign(window, 0);
+    auto* slider = window.findChild<QSlider*>("alfaSlider");
+    int step = 0;
+    for (auto _ : state) {
+        const int shown = window.ShownCount();
+        slider->setValue(step = (step + 37) % 1000);
+        WaitForDesign(window, shown);
+        window.repaint();
+    }
+}
+
+// A run of 10^6 passes: how long until it shows, and the longest the
+// window's event loop had to wait meanwhile (counter max_event_gap_ms).
+void BM_response_long_run(benchmark::State& state)
+{
+    ModelParameters model;
+    ReadModelParameters(SweepFile(20), model);
+    model.tfinite = 1000;  // dt = 0.001: 10^6 passes
+    model.x1 = 0;
+    ResponseWindow window;
+    window.show();
+    QApplication::processEvents();
+    double worstGap = 0;
+    for (auto _ : state) {
+        const int shown = window.ShownCount();
+        window.ShowDesign(model, 13);
+        auto last = std::chrono::steady_clock::now();
+        while (window.ShownCount() <= shown) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const auto now = std::chrono::steady_clock::now();
+            worstGap = std::max(worstGap, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+        }
+    }
+    state.counters["max_event_gap_ms"] = worstGap;
+}
+
+BENCHMARK(BM_response_slider)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_response_long_run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_engine_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_chart_points)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTimer>
 #include <QtTest/QtTest>
 
@@ -567,6 +568,78 @@ private slots:
         Calculate(QStringLiteral("2"));
         QVERIFY(MemoLines()[1].contains(QStringLiteral("u0=5.000")));
         QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), kUnitPlant);
+    }
+
+    void responseWindowOpensAtTheOptimumAndLeavesTheMainWindowAlone()
+    {
+        Open(modalsynth::test::kExampleFile);
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        const QStringList logAfterSweep = MemoLines();
+        QList<QPointF> points[3];
+        for (int i = 0; i < 3; ++i)
+            points[i] = form->Chart().Series(i)->points();
+        // The optimum is marked on the e curve.
+        const QList<QPointF> marker = form->Chart().OptimumMarker()->points();
+        QCOMPARE(marker.size(), 1);
+        QCOMPARE(marker[0].x(), 13.0);
+        QVERIFY(points[0].contains(marker[0]));
+
+        QAction* item = form->PopupMenu1()->actions()[3];
+        QCOMPARE(item->text(), QStringLiteral("Переходный процесс…"));
+        item->trigger();
+        ResponseWindow* response = form->Response();
+        QVERIFY(response != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(response));
+        QCOMPARE(response->windowTitle(), QStringLiteral("Переходный процесс"));
+        QTRY_COMPARE(response->ShownCount(), 1);
+        QCOMPARE(response->ShownAlfa(), 13.0f);
+        QVERIFY(response->ReportText().contains(QStringLiteral("-11.3666 ± 1.0245j")));
+        QVERIFY(response->Response().Series(ResponseChart::kY)->count() > 100);
+
+        // The slider recomputes; the latest value wins.
+        auto* slider = response->findChild<QSlider*>("alfaSlider");
+        for (int step : {100, 300, 500})
+            slider->setValue(step);
+        QTRY_VERIFY(!response->Busy());
+        QCOMPARE(response->ShownAlfa(), 10.0f);  // 5 + (15 - 5) * 500 / 1000
+        QCOMPARE(response->findChild<QLineEdit*>("alfaEdit")->text(), QStringLiteral("10"));
+
+        // Typed into the field and confirmed with Enter.
+        auto* field = response->findChild<QLineEdit*>("alfaEdit");
+        field->setText(QStringLiteral("7.5"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QTRY_COMPARE(response->ShownAlfa(), 7.5f);
+
+        // A double click on the sweep chart opens the nearest swept alfa.
+        QChartView* view = Child<QChartView>("Chart1");
+        const QPointF at = view->chart()->mapToPosition(QPointF(6.1, 0.3), form->Chart().Series(0));
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at.toPoint());
+        QTRY_COMPARE(response->ShownAlfa(), 6.0f);
+
+        // The chart saves as PNG and SVG.
+        response->SaveChart(dir->Path() / "r.png", PictureFormat::Png);
+        response->SaveChart(dir->Path() / "r.svg", PictureFormat::Svg);
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "r.png")->substr(1, 3), "PNG");
+        QVERIFY(modalsynth::ReadWholeFile(dir->Path() / "r.svg")->find("<svg") != std::string::npos);
+        QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+        response->CopyChart();
+        QVERIFY(!QGuiApplication::clipboard()->image().isNull());
+
+        // Nothing of it reached the main window.
+        QCOMPARE(MemoLines(), logAfterSweep);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(form->Chart().Series(i)->points(), points[i]);
+        QVERIFY(errors.isEmpty());
+    }
+
+    void responseWindowStartsAtTheTypedAlfa()
+    {
+        Open(modalsynth::test::kExampleFile);
+        Calculate(QStringLiteral("8"));
+        form->OpenResponseWindow();
+        QTRY_COMPARE(form->Response()->ShownCount(), 1);
+        QCOMPARE(form->Response()->ShownAlfa(), 8.0f);
+        QCOMPARE(MemoLines().size(), 5);
     }
 
     void chartCopyReplacesTheClipboardWithTheChart()
