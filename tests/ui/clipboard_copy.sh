@@ -5,8 +5,7 @@ set -euo pipefail
 app=$1 closer=$2
 source "$(dirname "$0")/xvfb_window.sh"
 run_under_xvfb "$0" "$@"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 start_window "$app"
 

@@ -21,6 +21,12 @@ run_under_xvfb() {
     exit "$status"
 }
 
+# Makes a scratch folder, $work, removed when the script ends.
+make_work_dir() {
+    work=$(mktemp -d)
+    trap 'rm -rf "$work"' EXIT
+}
+
 # Polls (every 0.05 s, for at most 30 s) until the command "$@" succeeds.
 wait_until() {
     for _ in $(seq 600); do
