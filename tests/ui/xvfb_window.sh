@@ -9,7 +9,8 @@ run_under_xvfb() {
     number_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
     server=$!
-    if ! wait_until test -s "$number_file"; then
+    # Ready means a client can connect, not only that a number was written.
+    if ! wait_until test -s "$number_file" || ! DISPLAY=":$(head -n1 "$number_file")" wait_until display_answers; then
         echo "Xvfb did not start"
         kill "$server" 2>/dev/null
         exit 1
@@ -36,6 +37,17 @@ wait_until() {
     return 1
 }
 
+display_answers() {
+    xdpyinfo >/dev/null 2>&1
+}
+
+# True while the process $1 runs (a finished child that was not waited for is
+# a zombie, which kill -0 would still find).
+running() {
+    local state
+    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ "$state" != Z* ]]
+}
+
 # The process's windows that are mapped and viewable, one id a line.
 visible_windows() {
     xdotool search --onlyvisible --classname modalsynth 2>/dev/null || true
@@ -52,12 +64,19 @@ windows_shown() {
     [ "$(visible_windows | wc -l)" -eq "$1" ]
 }
 
+# True when the window is viewable; fails the wait at once when its process ended.
+window_up_or_process_gone() {
+    main_window_viewable || ! running "$pid"
+}
+
 # Starts the window ($1) and waits until it is viewable; sets $pid and $window, or fails.
 start_window() {
     "$1" & pid=$!
     window=""
-    wait_until main_window_viewable && return 0
-    echo "the window with the caption was not mapped"
+    if wait_until window_up_or_process_gone && main_window_viewable; then
+        return 0
+    fi
+    running "$pid" && echo "the window with the caption was not mapped" || echo "the window's process ended before its window showed"
     kill "$pid" 2>/dev/null
     return 1
 }
