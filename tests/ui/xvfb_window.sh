@@ -7,7 +7,9 @@ run_under_xvfb() {
     [ -n "${XVFB_INNER:-}" ] && return 0
     local number_file server status=0
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" 2>/dev/null &
+    # -noreset: the server must not reset when a client (the readiness check,
+    # xdotool) disconnects, or the window could not connect meanwhile.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
     server=$!
     # Ready means a client can connect, not only that a number was written.
     if ! wait_until test -s "$number_file" || ! DISPLAY=":$(head -n1 "$number_file")" wait_until display_answers; then
