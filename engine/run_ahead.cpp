@@ -2,6 +2,7 @@
 
 #include "coefficients.h"
 #include "step_response.h"
+#include "sweep_step.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,8 +43,7 @@ RunAhead::~RunAhead()
 // ends where the sweep's loop would end or fault.
 void RunAhead::AdvanceSchedule()
 {
-    const long double sum = static_cast<long double>(nextAlfa_) + model_.alfastep;
-    const float next = static_cast<float>(sum);
+    const float next = NextSweepAlfa(nextAlfa_, model_.alfastep);
     if (std::isinf(next) || !(next > nextAlfa_) || !(next < model_.alfa2))
         scheduleOpen_ = false;
     else

@@ -1,8 +1,10 @@
-#include "float_ops.h"
+#include "exceptions.h"
 #include "run_ahead.h"
+#include "sweep_step.h"
 #include "synthesis_engine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -90,7 +92,9 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
         }
         if (run.umax > kControlStopBound)
             break;
-        const float next = Store(Ext{alfa} + alfastep);
+        const float next = NextSweepAlfa(alfa, alfastep);
+        if (std::isinf(next))
+            throw EOverflow();
         if (!(next > alfa)) {
             PrintLine(kNoAdvanceMessage);
             break;

@@ -5,6 +5,7 @@
 #include "error_text.h"
 #include "exceptions.h"
 #include "parameter_reading.h"
+#include "sweep_step.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>
@@ -230,7 +231,7 @@ std::optional<float> TForm1::NearestSweptAlfa(double alfa) const
     for (std::size_t i = 0; i < swept_.count; ++i) {
         if (!nearest || std::fabs(swept - alfa) < std::fabs(*nearest - alfa))
             nearest = swept;
-        swept = static_cast<float>(static_cast<long double>(swept) + swept_.alfastep);
+        swept = modalsynth::NextSweepAlfa(swept, swept_.alfastep);
     }
     return nearest;
 }

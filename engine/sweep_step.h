@@ -1,0 +1,16 @@
+#pragma once
+
+#include "float_ops.h"
+
+namespace modalsynth {
+
+// The sweep's next degree of stability: alfa + alfastep in extended precision,
+// rounded to 32 bits. Alfa thus accumulates from alfa1 and is never recomputed
+// as alfa1 plus a multiple of the step. Beyond the float range the result is
+// infinite; the sweep raises the overflow there.
+inline float NextSweepAlfa(float alfa, float alfastep)
+{
+    return static_cast<float>(Ext{alfa} + alfastep);
+}
+
+}  // namespace modalsynth
