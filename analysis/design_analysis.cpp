@@ -14,11 +14,9 @@ public:
     RowObserver(MetricsAccumulator& metrics, TrajectorySink* sink) : metrics_(metrics), sink_(sink) {}
 
     void Start() { Report({0, 0, 0, 0}); }
-    void Pass(float t, float dt, float y, float z2, float u, float E)
+    void Pass(float t, float y, float z2, float u, float E)
     {
-        // The t this pass ends at, as step 15 will store it.
-        const float end = static_cast<float>(static_cast<Ext>(dt) + t);
-        Report({end, y, z2, u});
+        Report({t, y, z2, u});
         lastE = E;
         ++passes;
     }

@@ -7,7 +7,7 @@ namespace {
 
 // The plain run reports nothing of its passes.
 struct NoObserver {
-    void Pass(float, float, float, float, float, float) {}
+    void Pass(float, float, float, float, float) {}
 };
 
 }  // namespace

@@ -10,10 +10,9 @@
 namespace modalsynth {
 
 // The passes of one step-response run, shared by the plain run and by runs
-// that report their trajectory. `observer.Pass(t, dt, y, z2, u, E)` is called
-// after each pass that completes (steps 1 to 13 stored, E within the bound),
-// with the t the pass started at, before step 15; an observer with an empty
-// Pass costs nothing.
+// that report their trajectory. `observer.Pass(t, y, z2, u, E)` is called
+// after each pass that completes, with the t it ends at (step 15 stored); an
+// observer with an empty Pass costs nothing.
 template <typename Observer>
 bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coefficients, ResponseResult& result,
                            std::stop_token cancel, Observer& observer)
@@ -78,11 +77,11 @@ bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coe
         pass.Check();
         if (E > kDivergenceBound) // 14
             return false;
-        observer.Pass(t, model.dt, y, z2, u, E);
         const float next = Store(dt + t); // 15
         if (!(next > t)) [[unlikely]]
             throw Exception(kStalledTimeMessage);
         t = next;
+        observer.Pass(t, y, z2, u, E);
     }
 
     result.e = Store(Ext{E} * model.x1);
