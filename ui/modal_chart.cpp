@@ -1,6 +1,6 @@
 #include "modal_chart.h"
 
-#include <QGraphicsLayout>
+#include "chart_style.h"
 
 #include <algorithm>
 #include <limits>
@@ -28,30 +28,17 @@ constexpr SeriesLook kSeriesLooks[ModalChart::kSeriesCount] = {
 
 constexpr int kDefaultTickCount = 5;
 
-QValueAxis* MakeAxis(QChart* chart, const QString& title, Qt::Alignment alignment)
-{
-    auto* axis = new QValueAxis(chart);
-    axis->setTitleText(title);
-    axis->setRange(0, 1);
-    chart->addAxis(axis, alignment);
-    return axis;
-}
-
 }  // namespace
 
 ModalChart::ModalChart(QChart* chart)
     : chart_(chart),
-      bottom_(MakeAxis(chart, QStringLiteral("alfa"), Qt::AlignBottom)),
-      left_(MakeAxis(chart, QStringLiteral("e(alfa)"), Qt::AlignLeft)),
-      right_(MakeAxis(chart, QStringLiteral("u(alfa)"), Qt::AlignRight))
+      bottom_(AddAxis(chart, QStringLiteral("alfa"), Qt::AlignBottom)),
+      left_(AddAxis(chart, QStringLiteral("e(alfa)"), Qt::AlignLeft)),
+      right_(AddAxis(chart, QStringLiteral("u(alfa)"), Qt::AlignRight))
 {
-    chart_->setTitle(QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
+    SetUpChart(chart_, QStringLiteral("Зависимость e(alfa)<br>&nbsp;"));
     chart_->legend()->hide();
-    chart_->setBackgroundBrush(Qt::white);
-    chart_->setBackgroundRoundness(0);
-    chart_->layout()->setContentsMargins(0, 0, 0, 0);
     chart_->setPlotAreaBackgroundVisible(false);
-    chart_->setAnimationOptions(QChart::NoAnimation);
 
     for (int i = 0; i < kSeriesCount; ++i) {
         auto* series = new QLineSeries(chart_);

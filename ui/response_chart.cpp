@@ -1,29 +1,13 @@
 #include "response_chart.h"
 
-#include <QGraphicsLayout>
+#include "chart_style.h"
+
 #include <QtCharts/QLegendMarker>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-QValueAxis* AddAxis(QChart* chart, const QString& title, Qt::Alignment alignment)
-{
-    auto* axis = new QValueAxis(chart);
-    axis->setTitleText(title);
-    chart->addAxis(axis, alignment);
-    return axis;
-}
-
-void SetUpChart(QChart* chart, const QString& title)
-{
-    chart->setTitle(title);
-    chart->setBackgroundBrush(Qt::white);
-    chart->setBackgroundRoundness(0);
-    chart->layout()->setContentsMargins(0, 0, 0, 0);
-    chart->setAnimationOptions(QChart::NoAnimation);
-}
 
 // The range of the values with a small margin; 0..1 without values.
 void Fit(QValueAxis* axis, double low, double high)
