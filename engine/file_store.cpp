@@ -31,7 +31,6 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    int Fd() const { return fd_; }
     int Close()
     {
         const int result = ::close(fd_);
@@ -45,6 +44,21 @@ private:
     int fd_;
     bool kept_ = false;
 };
+
+// The file a path names through its links (also one that does not exist yet),
+// so that a save replaces the file, not the link.
+std::filesystem::path FollowLinks(std::filesystem::path path)
+{
+    constexpr int kMaxLinks = 40;  // as the system allows in one path
+    std::error_code error;
+    for (int i = 0; i < kMaxLinks && std::filesystem::is_symlink(path, error); ++i) {
+        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = link.is_absolute() ? link : path.parent_path() / link;
+    }
+    return path;
+}
 
 }  // namespace
 
@@ -68,11 +82,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    // A link is followed, so the file it names is replaced, not the link.
-    std::error_code ignored;
-    const std::filesystem::path target = std::filesystem::is_symlink(path, ignored)
-                                             ? std::filesystem::canonical(path, ignored)
-                                             : path;
+    const std::filesystem::path target = FollowLinks(path);
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::error_code madeFolder;
     std::filesystem::create_directories(folder, madeFolder);

@@ -49,6 +49,12 @@ TEST(WriteFileAtomically, WritesThroughALinkToItsFile)
     WriteFileAtomically(dir.Path() / "link.txt", "new");
     EXPECT_TRUE(fs::is_symlink(dir.Path() / "link.txt"));
     EXPECT_EQ(ReadWholeFile(file), "new");
+
+    // A link to a file that does not exist yet creates that file.
+    fs::create_symlink("later.txt", dir.Path() / "dangling.txt");
+    WriteFileAtomically(dir.Path() / "dangling.txt", "made");
+    EXPECT_TRUE(fs::is_symlink(dir.Path() / "dangling.txt"));
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "later.txt"), "made");
 }
 
 // Without the right to write, the save fails with a reason naming the file,
