@@ -1,10 +1,9 @@
 #include "trajectory_csv.h"
 
 #include "csv_number.h"
-#include "exceptions.h"
+#include "output_file.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace modalsynth::cli {
 
@@ -20,10 +19,8 @@ void TrajectoryCsv::Row(const analysis::TrajectoryRow& row)
 
 void TrajectoryCsv::Finish()
 {
-    errno = 0;
-    out_.close();
-    if (!out_)
-        throw Exception("Cannot write " + path_ + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
+    errno = 0;  // the reason, if any, comes from the last flush
+    CloseOutputFile(path_, out_);
 }
 
 }  // namespace modalsynth::cli

@@ -31,6 +31,14 @@ const QString kStopCaption = QStringLiteral("Остановить");
 // move and answer clicks smoothly, rarely enough to cost nothing per alfa.
 constexpr std::chrono::milliseconds kEventInterval(10);
 
+// Shows one of the tool's own windows above the others, with the focus.
+void BringUp(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 std::unique_ptr<Ui::TForm1> SetUpUi(QWidget* form)
 {
     auto ui = std::make_unique<Ui::TForm1>();
@@ -199,9 +207,7 @@ void TForm1::OpenParameterEditor()
             engine_.SetParameterFile(file);
         });
     }
-    editor_->show();
-    editor_->raise();
-    editor_->activateWindow();
+    BringUp(editor_);
 }
 
 void TForm1::OpenResponseWindow(std::optional<float> alfa)
@@ -218,9 +224,7 @@ void TForm1::OpenResponseWindow(std::optional<float> alfa)
         response_->setAttribute(Qt::WA_DeleteOnClose);
     }
     response_->ShowDesign(model, alfa.value_or(designAlfa_.value_or(model.alfa1)));
-    response_->show();
-    response_->raise();
-    response_->activateWindow();
+    BringUp(response_);
 }
 
 std::optional<float> TForm1::NearestSweptAlfa(double alfa) const

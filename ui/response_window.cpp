@@ -97,18 +97,15 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     chartMenu_ = new QMenu(this);
     chartMenu_->addAction(QStringLiteral("Скопировать график в буфер"), this, &ResponseWindow::CopyChart);
-    chartMenu_->addAction(QStringLiteral("Сохранить как PNG…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("response.png"),
-                                                          QStringLiteral("PNG (*.png)"));
-        if (!path.isEmpty())
-            SaveChart(path.toStdString(), PictureFormat::Png);
-    });
-    chartMenu_->addAction(QStringLiteral("Сохранить как SVG…"), this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("response.svg"),
-                                                          QStringLiteral("SVG (*.svg)"));
-        if (!path.isEmpty())
-            SaveChart(path.toStdString(), PictureFormat::Svg);
-    });
+    for (const auto& [format, name] : {std::pair(PictureFormat::Png, QStringLiteral("PNG")),
+                                       std::pair(PictureFormat::Svg, QStringLiteral("SVG"))}) {
+        chartMenu_->addAction(QStringLiteral("Сохранить как %1…").arg(name), this, [this, format, name] {
+            const QString path = QFileDialog::getSaveFileName(this, QString(), "response." + name.toLower(),
+                                                              QStringLiteral("%1 (*.%2)").arg(name, name.toLower()));
+            if (!path.isEmpty())
+                SaveChart(path.toStdString(), format);
+        });
+    }
     responseView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(responseView_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { chartMenu_->exec(responseView_->mapToGlobal(at)); });
