@@ -31,8 +31,7 @@ std::string PoleText(const Pole& pole)
     return text + "   ζ=" + Value(pole.damping, 3) + ", ωn=" + Value(pole.naturalFrequency, 3) + " 1/с";
 }
 
-}  // namespace
-
+// How the run ended and its metrics.
 std::vector<std::string> RunLines(const DesignReport& report)
 {
     const StepMetrics& m = report.metrics;
@@ -57,6 +56,7 @@ std::vector<std::string> RunLines(const DesignReport& report)
     return lines;
 }
 
+// The poles and what they say.
 std::vector<std::string> PoleLines(const DesignReport& report)
 {
     std::vector<std::string> lines;
@@ -94,6 +94,8 @@ std::vector<std::string> PoleLines(const DesignReport& report)
     }
     return lines;
 }
+
+}  // namespace
 
 std::vector<std::string> ReportLines(const DesignReport& report)
 {

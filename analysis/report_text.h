@@ -12,9 +12,4 @@ namespace modalsynth::analysis {
 // boundary and the check of the simulation.
 std::vector<std::string> ReportLines(const DesignReport& report);
 
-// The same, split: how the run ended and its metrics; the poles and what
-// they say.
-std::vector<std::string> RunLines(const DesignReport& report);
-std::vector<std::string> PoleLines(const DesignReport& report);
-
 }  // namespace modalsynth::analysis

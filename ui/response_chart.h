@@ -45,9 +45,6 @@ public:
     explicit PoleMapChart(QChart* chart);
     void Show(const modalsynth::analysis::DesignReport& report);
 
-    QScatterSeries* DesignPoles() const { return design_; }
-    QScatterSeries* TruePoles() const { return true_; }
-
 private:
     QChart* chart_;
     QValueAxis* re_;
