@@ -29,7 +29,10 @@ unsigned SynthesisEngine::DefaultSweepWorkers()
 // outcome or its fault. A run the user stopped while waiting never happened.
 RunOutcome::Kind SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events)
 {
-    const RunOutcome outcome = ahead.Take(alfa, events);
+    const RunOutcome outcome = ahead.Take(alfa, [&events] {
+        events.ProcessPendingEvents();
+        return !events.StopRequested();
+    });
     if (outcome.kind == RunOutcome::Kind::Stopped)
         return outcome.kind;
     ComputeCoefficients(alfa);

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // Every stored quantity is a 32-bit float; every expression is evaluated in
 // extended precision (long double, the x87 80-bit format on x86-64) and rounded
@@ -12,6 +13,8 @@
 namespace modalsynth {
 
 using Ext = long double;
+static_assert(std::numeric_limits<Ext>::digits == 64,
+              "the exact results need x87 80-bit extended precision for long double (x86 or x86-64)");
 
 // Rounds an extended value to the nearest float; a value beyond the float range
 // is an overflow. Values too small for float become denormals or 0 silently.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine_interfaces.h"
 #include "model_state.h"
 
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -36,9 +36,9 @@ public:
     RunAhead& operator=(const RunAhead&) = delete;
 
     // The outcome of the next run, which must be the one for `alfa`. While it
-    // waits, it lets the front end's pending events run; when the user asks
-    // to stop meanwhile, it gives up waiting and says Stopped.
-    RunOutcome Take(float alfa, EventPump& events);
+    // waits it calls `keepWaiting` every few milliseconds; when that says no,
+    // it gives up waiting and says Stopped.
+    RunOutcome Take(float alfa, const std::function<bool()>& keepWaiting);
 
 private:
     void Work(std::stop_token stop);

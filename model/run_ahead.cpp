@@ -98,7 +98,7 @@ void RunAhead::Work(std::stop_token stop)
     }
 }
 
-RunOutcome RunAhead::Take(float alfa, EventPump& events)
+RunOutcome RunAhead::Take(float alfa, const std::function<bool()>& keepWaiting)
 {
     std::unique_lock lock(mutex_);
     const std::size_t index = nextToTake_;
@@ -109,8 +109,7 @@ RunOutcome RunAhead::Take(float alfa, EventPump& events)
     while (!slot) {
         if (nextDone_.wait_until(lock, pumpAt) == std::cv_status::timeout) {
             lock.unlock();
-            events.ProcessPendingEvents();
-            if (events.StopRequested())
+            if (!keepWaiting())
                 return RunOutcome{.kind = RunOutcome::Kind::Stopped, .alfa = alfa, .result = {}, .error = nullptr};
             lock.lock();
             pumpAt = std::chrono::steady_clock::now() + kEventInterval;
