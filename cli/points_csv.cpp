@@ -1,13 +1,12 @@
 #include "points_csv.h"
 
 #include "csv_number.h"
-#include "output_file.h"
 
 #include <sstream>
 
 namespace modalsynth::cli {
 
-void WritePointsCsv(const ChartRecorder& chart, const std::string& path)
+std::string PointsCsv(const ChartRecorder& chart)
 {
     std::ostringstream out;
     out << "alfa,e,umax,u0\n";
@@ -17,7 +16,7 @@ void WritePointsCsv(const ChartRecorder& chart, const std::string& path)
     for (std::size_t i = 0; i < errors.size() && i < controls.size() && i < limits.size(); ++i)
         out << CsvNumber(errors[i].x) << ',' << CsvNumber(errors[i].y) << ',' << CsvNumber(controls[i].y) << ','
             << CsvNumber(limits[i].y) << '\n';
-    WriteOutputFile(path, out.str());
+    return out.str();
 }
 
 }  // namespace modalsynth::cli

@@ -6,8 +6,8 @@
 
 namespace modalsynth::cli {
 
-// Writes the sweep's points as "alfa,e,umax,u0" rows, one per plotted alfa,
-// each number with 9 significant digits so the 32-bit value reads back exactly.
-void WritePointsCsv(const ChartRecorder& chart, const std::string& path);
+// The sweep's points as "alfa,e,umax,u0" rows, one per plotted alfa, each
+// number with 9 significant digits so the 32-bit value reads back exactly.
+std::string PointsCsv(const ChartRecorder& chart);
 
 }  // namespace modalsynth::cli

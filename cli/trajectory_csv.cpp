@@ -1,26 +1,24 @@
 #include "trajectory_csv.h"
 
 #include "csv_number.h"
-#include "output_file.h"
-
-#include <cerrno>
 
 namespace modalsynth::cli {
 
-TrajectoryCsv::TrajectoryCsv(std::string path) : path_(std::move(path)), out_(path_, std::ios::binary | std::ios::trunc)
+TrajectoryCsv::TrajectoryCsv(OutputFile& out) : out_(out)
 {
-    out_ << "t,y,z2,u\n";
+    out_.Write("t,y,z2,u\n");
 }
 
 void TrajectoryCsv::Row(const analysis::TrajectoryRow& row)
 {
-    out_ << CsvNumber(row.t) << ',' << CsvNumber(row.y) << ',' << CsvNumber(row.z2) << ',' << CsvNumber(row.u) << '\n';
-}
-
-void TrajectoryCsv::Finish()
-{
-    errno = 0;  // the reason, if any, comes from the last flush
-    CloseOutputFile(path_, out_);
+    out_.Write(CsvNumber(row.t));
+    out_.Write(",");
+    out_.Write(CsvNumber(row.y));
+    out_.Write(",");
+    out_.Write(CsvNumber(row.z2));
+    out_.Write(",");
+    out_.Write(CsvNumber(row.u));
+    out_.Write("\n");
 }
 
 }  // namespace modalsynth::cli

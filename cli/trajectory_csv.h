@@ -1,9 +1,7 @@
 #pragma once
 
 #include "design_analysis.h"
-
-#include <fstream>
-#include <string>
+#include "output_file.h"
 
 namespace modalsynth::cli {
 
@@ -11,14 +9,11 @@ namespace modalsynth::cli {
 // with 9 significant digits, so a run of any length needs no memory for it.
 class TrajectoryCsv : public analysis::TrajectorySink {
 public:
-    explicit TrajectoryCsv(std::string path);
+    explicit TrajectoryCsv(OutputFile& out);
     void Row(const analysis::TrajectoryRow& row) override;
-    // Closes the file; a file not written whole is an Exception naming it.
-    void Finish();
 
 private:
-    std::string path_;
-    std::ofstream out_;
+    OutputFile& out_;
 };
 
 }  // namespace modalsynth::cli

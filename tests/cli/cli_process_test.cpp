@@ -189,9 +189,12 @@ TEST_F(CliProcess, SweepFaultKeepsTheLinesAndPointsBeforeIt)
 
 TEST_F(CliProcess, SweepDrawsTheChartWithoutADisplay)
 {
+    if (!MODALSYNTH_PICTURES)
+        GTEST_SKIP() << "built without the UI: no picture module";
     const std::string png = (dir.Path() / "chart.png").string();
     const Outcome outcome = Run({"--png", png, "sweep"}, "LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY=");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");  // nothing of Qt's own
     const std::string picture = ReadFile(png);
     ASSERT_GT(picture.size(), 24u);
     EXPECT_EQ(picture.substr(1, 3), "PNG");
@@ -206,9 +209,10 @@ TEST_F(CliProcess, SweepDrawsTheChartWithoutADisplay)
 
 TEST_F(CliProcess, UnwritableOutputIsAnError)
 {
-    const Outcome outcome = Run({"--csv", (dir.Path() / "no" / "such" / "dir.csv").string(), "sweep"});
+    const std::string path = (dir.Path() / "no" / "such" / "dir.csv").string();
+    const Outcome outcome = Run({"--csv", path, "sweep"});
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.err.find("Cannot write"), std::string::npos);
+    EXPECT_EQ(outcome.err, "Не удалось записать " + path + ": Нет такого файла или каталога\n");
 }
 
 TEST_F(CliProcess, FullDiskIsAnErrorForEveryOutput)
@@ -223,10 +227,14 @@ TEST_F(CliProcess, FullDiskIsAnErrorForEveryOutput)
         {{"--params", params, "coefficients", "10"}, "/dev/full", "Не удалось записать стандартный вывод"},
         {{"--params", params, "sweep"}, "/dev/full", "Не удалось записать стандартный вывод"},
         {{"--help"}, "/dev/full", "Не удалось записать стандартный вывод"},
-        {{"--params", params, "--csv", "/dev/full", "sweep"}, "", "Cannot write /dev/full"},
-        {{"--params", params, "--png", "/dev/full", "sweep"}, "", "Cannot write /dev/full"},
+        {{"--params", params, "--csv", "/dev/full", "sweep"}, "",
+         "Не удалось записать /dev/full: На устройстве не осталось свободного места"},
+        {{"--params", params, "--png", "/dev/full", "sweep"}, "",
+         "Не удалось записать /dev/full: На устройстве не осталось свободного места"},
     };
     for (const auto& c : cases) {
+        if (!MODALSYNTH_PICTURES && c.args[2] == "--png")
+            continue;  // built without the UI: no picture module
         const Outcome outcome = Run(c.args, "LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY=", c.stdoutTo);
         EXPECT_EQ(outcome.status, 2) << c.args.back() << " " << c.message;
         EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;

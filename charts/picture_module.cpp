@@ -1,0 +1,106 @@
+// The module that draws the command line's pictures with the window's own
+// charts, offscreen. Qt's diagnostics are dropped: the command line's
+// standard error carries only its own messages.
+#include "picture_module.h"
+
+#include "chart_picture.h"
+#include "modal_chart.h"
+#include "response_chart.h"
+
+#include <QApplication>
+#include <QtCharts/QChartView>
+
+#include <memory>
+
+namespace modalsynth::pictures {
+namespace {
+
+constexpr QSize kSweepChartSize(742, 337);   // the window's sweep chart
+constexpr QSize kResponseChartSize(742, 400);
+
+void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// An offscreen application and one chart view of a fixed size.
+class Canvas {
+public:
+    explicit Canvas(QSize size)
+    {
+        qInstallMessageHandler(DropQtMessage);
+        // Drawing needs an application object but no display.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+        view_ = std::make_unique<QChartView>();
+        view_->setFrameShape(QFrame::NoFrame);
+        view_->setAttribute(Qt::WA_DontShowOnScreen);
+        view_->resize(size);
+        view_->show();
+    }
+    ~Canvas() { view_.reset(); }  // before the application
+
+    QChart* Chart() { return view_->chart(); }
+
+    Pictures Draw(Formats formats)
+    {
+        QApplication::processEvents();
+        Pictures pictures;
+        if (formats.png)
+            pictures.png = Bytes(PictureFormat::Png);
+        if (formats.svg)
+            pictures.svg = Bytes(PictureFormat::Svg);
+        return pictures;
+    }
+
+private:
+    std::string Bytes(PictureFormat format)
+    {
+        const QByteArray bytes = ChartPicture(view_.get(), format);
+        return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+
+    char name_[15] = "modalsynth-cli";
+    char* argv_[2] = {name_, nullptr};
+    int argc_ = 1;
+    std::unique_ptr<QApplication> application_;
+    std::unique_ptr<QChartView> view_;
+};
+
+Pictures Sweep(const ChartRecorder& recorded, Formats formats)
+{
+    Canvas canvas(kSweepChartSize);
+    ModalChart chart(canvas.Chart());
+    for (int index = 0; index < ChartRecorder::kSeriesCount; ++index)
+        for (const ChartPoint& point : recorded.Series(index))
+            chart.AddPoint(index, point.x, point.y, point.colour);
+    chart.Publish();
+    return canvas.Draw(formats);
+}
+
+class Response : public ResponsePicture {
+public:
+    explicit Response(double u0) : canvas_(kResponseChartSize), chart_(canvas_.Chart()) { chart_.Clear(u0); }
+    void Row(const analysis::TrajectoryRow& row) override { chart_.Row(row); }
+    Pictures Draw(Formats formats) override
+    {
+        chart_.Publish();
+        return canvas_.Draw(formats);
+    }
+
+private:
+    Canvas canvas_;
+    ResponseChart chart_;
+};
+
+ResponsePicture* NewResponse(double u0)
+{
+    return new Response(u0);
+}
+
+const PictureModule kModule{kPictureModuleVersion, Sweep, NewResponse};
+
+}  // namespace
+}  // namespace modalsynth::pictures
+
+extern "C" __attribute__((visibility("default"))) const modalsynth::pictures::PictureModule* modalsynth_picture_module()
+{
+    return &modalsynth::pictures::kModule;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+// The pictures of the command line come from a module that is loaded only
+// when a picture is asked for, so that text output starts without Qt. The
+// module exports one C function, kPictureModuleEntry, that returns the table
+// below; the module and the command line are built from the same sources.
+#include "chart_recorder.h"
+#include "design_analysis.h"
+
+#include <string>
+
+namespace modalsynth::pictures {
+
+inline constexpr const char* kPictureModuleEntry = "modalsynth_picture_module";
+// Changes whenever the table or the types it hands across change.
+inline constexpr int kPictureModuleVersion = 1;
+
+struct Formats {
+    bool png = false;
+    bool svg = false;
+};
+
+// The bytes of the files asked for; empty for a format not asked for.
+struct Pictures {
+    std::string png;
+    std::string svg;
+};
+
+// The response chart, fed one trajectory row at a time (any number of them:
+// the chart keeps a thinned copy), drawn at the end.
+class ResponsePicture : public analysis::TrajectorySink {
+public:
+    virtual Pictures Draw(Formats formats) = 0;
+};
+
+struct PictureModule {
+    int version;
+    // The sweep chart (742 x 337) with the points the sweep plotted.
+    Pictures (*sweep)(const ChartRecorder& recorded, Formats formats);
+    // A response chart (742 x 400) for the control limit u0; the caller
+    // deletes it.
+    ResponsePicture* (*newResponse)(double u0);
+};
+
+using PictureModuleEntry = const PictureModule* (*)();
+
+}  // namespace modalsynth::pictures

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "cli_options.h"
+#include "output_file.h"
+#include "picture_module.h"
+#include "synthesis_engine.h"
+
+#include <optional>
+
+namespace modalsynth::cli {
+
+// What a command works with: its options, the engine on the parameter file,
+// and its output files, all checked and opened before it starts.
+struct CommandContext {
+    CommandContext(const CliOptions& options, SynthesisEngine& engine) : options(options), engine(engine) {}
+
+    const CliOptions& options;
+    SynthesisEngine& engine;
+    std::optional<OutputFile> csv, json, png, svg;
+    const pictures::PictureModule* pictures = nullptr;  // when --png or --svg is given
+
+    pictures::Formats PictureFormats() const { return {png.has_value(), svg.has_value()}; }
+    void WritePictures(const pictures::Pictures& drawn)
+    {
+        if (png)
+            png->Write(drawn.png);
+        if (svg)
+            svg->Write(drawn.svg);
+    }
+};
+
+// The file, or null when its option was not given.
+inline OutputFile* Given(std::optional<OutputFile>& file)
+{
+    return file ? &*file : nullptr;
+}
+
+// Each command returns the exit status; a failure is an Exception (status 2).
+int RunCoefficients(CommandContext& context);
+int RunSweep(CommandContext& context);
+int RunResponse(CommandContext& context);
+
+}  // namespace modalsynth::cli

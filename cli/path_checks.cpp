@@ -1,0 +1,96 @@
+#include "path_checks.h"
+
+#include "exit_error.h"
+#include "followed_links.h"
+#include "system_text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace modalsynth::cli {
+namespace {
+
+// What makes two paths the same file.
+struct FileIdentity {
+    std::filesystem::path resolved;  // absolute, links and ".." resolved as far as the file exists
+    std::optional<std::pair<dev_t, ino_t>> inode;
+    bool device = false;
+
+    bool SameFileAs(const FileIdentity& other) const
+    {
+        if (device && other.device)
+            return false;
+        return resolved == other.resolved || (inode && inode == other.inode);
+    }
+};
+
+FileIdentity IdentityOf(const std::filesystem::path& path)
+{
+    FileIdentity identity;
+    std::error_code error;
+    const std::filesystem::path followed = FollowedLinks(path);
+    identity.resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(followed, error), error);
+    if (error)
+        identity.resolved = followed.lexically_normal();
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) {
+        identity.inode = std::pair(status.st_dev, status.st_ino);
+        identity.device = S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
+    }
+    return identity;
+}
+
+}  // namespace
+
+void CheckGivenParameterFile(const std::string& path)
+{
+    auto fail = [&path](const std::string& reason) {
+        throw ExitError(kExitError, "Не удалось прочитать файл параметров " + ShownPath(path) + ": " + reason);
+    };
+    if (path.empty())
+        fail("пустой путь");
+    // Without O_NONBLOCK a pipe would keep the check waiting for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail(SystemReason(errno));
+    struct stat status {};
+    const bool statted = ::fstat(fd, &status) == 0;
+    const int statError = errno;
+    ::close(fd);
+    if (!statted)
+        fail(SystemReason(statError));
+    if (S_ISDIR(status.st_mode))
+        fail(SystemReason(EISDIR));
+    if (!S_ISREG(status.st_mode))
+        fail("это не обычный файл");
+}
+
+void CheckOutputsApart(const CliOptions& options, const std::filesystem::path& parameterFile)
+{
+    std::vector<std::pair<const char*, const std::string*>> outputs;
+    for (const auto& [name, path] : {std::pair("--csv", &options.csv), std::pair("--json", &options.json),
+                                     std::pair("--png", &options.png), std::pair("--svg", &options.svg)})
+        if (*path && !(*path)->empty())  // an empty path is refused when the file is opened
+            outputs.emplace_back(name, &**path);
+    const FileIdentity parameters = IdentityOf(parameterFile);
+    std::vector<FileIdentity> identities;
+    for (const auto& [name, path] : outputs) {
+        const FileIdentity identity = IdentityOf(*path);
+        if (identity.SameFileAs(parameters))
+            throw ExitError(kExitUsage, std::string(name) + " " + ShownPath(*path) +
+                                            " — это файл параметров; он не будет перезаписан");
+        for (std::size_t i = 0; i < identities.size(); ++i)
+            if (identity.SameFileAs(identities[i]))
+                throw ExitError(kExitUsage, std::string(outputs[i].first) + " и " + name + " указывают на один и тот же файл " +
+                                                ShownPath(*path));
+        identities.push_back(identity);
+    }
+}
+
+}  // namespace modalsynth::cli

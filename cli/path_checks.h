@@ -1,0 +1,19 @@
+#pragma once
+
+#include "cli_options.h"
+
+#include <filesystem>
+
+namespace modalsynth::cli {
+
+// A parameter file given with --params must be a regular file that can be
+// read; else an ExitError with status 2 naming the path and the reason.
+void CheckGivenParameterFile(const std::string& path);
+
+// No output may name the parameter file or the file of another output: the
+// same file after following links and "..", or the same inode (a hard
+// link). Devices (/dev/null) are exempt, since writing them replaces
+// nothing. Else an ExitError with status 64 naming the options and the path.
+void CheckOutputsApart(const CliOptions& options, const std::filesystem::path& parameterFile);
+
+}  // namespace modalsynth::cli

@@ -1,0 +1,15 @@
+// coefficients ALFA: the coefficient command, as the window's button runs it.
+#include "command.h"
+
+#include "exit_error.h"
+#include "standard_streams.h"
+
+namespace modalsynth::cli {
+
+int RunCoefficients(CommandContext& context)
+{
+    StderrMessages messages;
+    return context.engine.CoefficientCommand(context.options.typedAlfa, messages) ? 0 : kExitMessage;
+}
+
+}  // namespace modalsynth::cli

@@ -1,0 +1,74 @@
+// response ALFA: the design for one alfa: the report on standard output, the
+// trajectory as CSV (streamed), the report as JSON, the chart as pictures.
+#include "command.h"
+
+#include "exit_error.h"
+#include "report_text.h"
+#include "response_json.h"
+#include "standard_streams.h"
+#include "trajectory_csv.h"
+
+#include <exception>
+#include <memory>
+
+namespace modalsynth::cli {
+namespace {
+
+// Hands each row of the trajectory to every sink given.
+class TrajectoryTee : public analysis::TrajectorySink {
+public:
+    void Add(analysis::TrajectorySink* sink)
+    {
+        if (sink != nullptr)
+            sinks_.push_back(sink);
+    }
+    void Row(const analysis::TrajectoryRow& row) override
+    {
+        for (analysis::TrajectorySink* sink : sinks_)
+            sink->Row(row);
+    }
+
+private:
+    std::vector<analysis::TrajectorySink*> sinks_;
+};
+
+}  // namespace
+
+// The echo, the typed alfa as the coefficient command takes it, then the
+// report. A fault during the run still gives the report, the JSON and the
+// rows before it (no picture), and then is an error.
+int RunResponse(CommandContext& context)
+{
+    SynthesisEngine& engine = context.engine;
+    engine.LoadParameters();
+    StderrMessages messages;
+    if (!engine.TakeTypedAlfa(context.options.typedAlfa, messages))
+        return kExitMessage;
+
+    std::optional<TrajectoryCsv> csv;
+    if (context.csv)
+        csv.emplace(*context.csv);
+    std::unique_ptr<pictures::ResponsePicture> chart;
+    if (context.pictures)
+        chart.reset(context.pictures->newResponse(engine.u0));
+    TrajectoryTee rows;
+    rows.Add(csv ? &*csv : nullptr);
+    rows.Add(chart.get());
+
+    const analysis::DesignReport report = analysis::AnalyseDesign(engine, engine.alfa, &rows);
+    StdoutLog log;
+    for (const std::string& line : analysis::ReportLines(report))
+        log.AppendLine(line);
+    if (context.json)
+        context.json->Write(ResponseJson(report));
+    if (report.fault) {
+        CommitAll({Given(context.csv), Given(context.json)});
+        std::rethrow_exception(report.fault);
+    }
+    if (chart)
+        context.WritePictures(chart->Draw(context.PictureFormats()));
+    CommitAll({Given(context.csv), Given(context.json), Given(context.png), Given(context.svg)});
+    return 0;
+}
+
+}  // namespace modalsynth::cli

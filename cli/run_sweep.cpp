@@ -1,0 +1,32 @@
+// sweep: the sweep, as the window's button runs it; the chart's points as CSV
+// and the chart as pictures.
+#include "command.h"
+
+#include "null_sinks.h"
+#include "points_csv.h"
+
+namespace modalsynth::cli {
+
+int RunSweep(CommandContext& context)
+{
+    ChartRecorder chart;
+    NullEvents events;
+    try {
+        context.engine.SweepCommand(chart, events);
+    } catch (...) {
+        // The points plotted before a fault are a result; a picture of them is not drawn.
+        if (context.csv) {
+            context.csv->Write(PointsCsv(chart));
+            CommitAll({Given(context.csv)});
+        }
+        throw;
+    }
+    if (context.csv)
+        context.csv->Write(PointsCsv(chart));
+    if (context.pictures)
+        context.WritePictures(context.pictures->sweep(chart, context.PictureFormats()));
+    CommitAll({Given(context.csv), Given(context.png), Given(context.svg)});
+    return 0;
+}
+
+}  // namespace modalsynth::cli

@@ -1,0 +1,28 @@
+#include "standard_streams.h"
+
+#include "exceptions.h"
+#include "system_text.h"
+
+#include <cerrno>
+#include <iostream>
+
+namespace modalsynth::cli {
+
+void CheckStdout()
+{
+    if (!std::cout.flush())
+        throw Exception("Не удалось записать стандартный вывод: " + SystemReason(errno));
+}
+
+void StdoutLog::AppendLine(const std::string& line)
+{
+    std::cout << line << '\n';
+    CheckStdout();
+}
+
+void StderrMessages::ShowMessage(const std::string& text)
+{
+    std::cerr << text << '\n';
+}
+
+}  // namespace modalsynth::cli

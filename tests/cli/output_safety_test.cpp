@@ -1,0 +1,295 @@
+// Nothing lost: the command line's outputs never replace an input or each
+// other, are checked before a command runs, and replace the previous file
+// only when complete; a fault, a failure or a signal leaves the previous
+// files byte for byte and no temporary file.
+#include "cli_run.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+namespace modalsynth {
+namespace {
+
+using Args = std::vector<std::string>;
+
+class OutputSafety : public ::testing::Test {
+protected:
+    OutputSafety()
+    {
+        params = dir.Write("params.txt", test::kExampleFile).string();
+        for (const char* name : {"out.csv", "out.json", "out.png", "out.svg"})
+            dir.Write(name, std::string("previous ") + name + "\n");
+    }
+    std::string In(const std::string& name) const { return (dir.Path() / name).string(); }
+    // The four outputs (the pictures only where the module is built).
+    Args AllOutputs() const
+    {
+        Args args{"--csv", In("out.csv"), "--json", In("out.json")};
+        if (MODALSYNTH_PICTURES)
+            args.insert(args.end(), {"--png", In("out.png"), "--svg", In("out.svg")});
+        return args;
+    }
+    static Args Joined(Args first, const Args& second)
+    {
+        first.insert(first.end(), second.begin(), second.end());
+        return first;
+    }
+    // Every line of standard error is valid UTF-8; `lines` of them.
+    static void ExpectMessageLines(const std::string& err, std::size_t lines)
+    {
+        EXPECT_TRUE(test::IsUtf8(err)) << err;
+        EXPECT_EQ(static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n')), lines) << err;
+        EXPECT_TRUE(err.empty() || err.back() == '\n') << err;
+    }
+
+    test::TempDir dir;
+    test::TempDir streams;
+    std::string params;
+};
+
+TEST_F(OutputSafety, OutputThatNamesAnInputOrAnotherOutputIsRefused)
+{
+    std::filesystem::create_directory(dir.Path() / "sub");
+    std::filesystem::create_symlink("params.txt", dir.Path() / "link.txt");
+    std::filesystem::create_hard_link(dir.Path() / "params.txt", dir.Path() / "hard.txt");
+    const struct {
+        const char* name;
+        Args args;
+        bool pictures;
+    } cases[] = {
+        {"csv_is_params", {"--csv", params, "sweep"}, false},
+        {"json_is_params", {"--json", params, "response", "13"}, false},
+        {"png_is_params", {"--png", params, "sweep"}, true},
+        {"svg_is_params", {"--svg", params, "response", "13"}, true},
+        {"dot_dot_to_params", {"--csv", In("sub/../params.txt"), "sweep"}, false},
+        {"link_to_params", {"--csv", In("link.txt"), "sweep"}, false},
+        {"hard_link_to_params", {"--json", In("hard.txt"), "response", "13"}, false},
+        {"csv_is_json", {"--csv", In("out.csv"), "--json", In("out.csv"), "response", "13"}, false},
+        {"csv_is_json_new_file", {"--csv", In("new"), "--json", In("sub/../new"), "response", "13"}, false},
+        {"png_is_svg", {"--png", In("out.png"), "--svg", In("./out.png"), "sweep"}, true},
+    };
+    const auto before = test::FolderFiles(dir.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::CliOutcome outcome = test::RunCli(Joined({"--params", params}, c.args), streams.Path());
+        EXPECT_EQ(outcome.status, 64);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with("modalsynth-cli: ")) << outcome.err;
+        ExpectMessageLines(outcome.err, 1);
+        EXPECT_EQ(test::FolderFiles(dir.Path()), before);
+        if (!c.pictures || MODALSYNTH_PICTURES)
+            EXPECT_NE(outcome.err.find(c.args[0]), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(OutputSafety, OutputThatNamesTheParameterFileBesideTheProgramIsRefused)
+{
+    const std::filesystem::path beside = std::filesystem::path(MODALSYNTH_CLI).parent_path() / "modalsynth.txt";
+    const std::string content = test::FileBytes(beside);
+    const test::CliOutcome outcome = test::RunCli({"--csv", beside.string(), "sweep"}, streams.Path());
+    EXPECT_EQ(outcome.status, 64);
+    EXPECT_NE(outcome.err.find("файл параметров"), std::string::npos) << outcome.err;
+    EXPECT_EQ(test::FileBytes(beside), content);
+}
+
+TEST_F(OutputSafety, FaultOrFailureKeepsThePreviousFiles)
+{
+    const std::string sweepFault = dir.Write("sweep_fault.txt",
+                                             "[Data]\nKu=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=-1\nalfa2=1\nalfastep=0.5\n"
+                                             "[Model]\ntfinite=0\n").string();
+    const std::string runFault = dir.Write("run_fault.txt", "[Data]\nx1=1\nKu=1\npart=0\n[L1P]\na2=1\na1=1\n").string();
+    Args sweepOutputs{"--csv", In("out.csv")};
+    if (MODALSYNTH_PICTURES)
+        sweepOutputs.insert(sweepOutputs.end(), {"--png", In("out.png"), "--svg", In("out.svg")});
+    const struct {
+        const char* name;
+        Args args;
+        int status;
+        std::set<std::string> written;  // the results a fault still defines
+        std::string err;
+    } cases[] = {
+        {"coefficient_fault", Joined({"--params", params, "response", "0"}, AllOutputs()), 2, {},
+         "Floating point division by zero.\n"},
+        {"not_a_number", Joined({"--params", params, "response", "abc"}, AllOutputs()), 1, {},
+         "Надо указать степень устойчивости\n"},
+        // The points plotted before the fault are written; no picture of them.
+        {"sweep_fault", Joined({"--params", sweepFault, "sweep"}, sweepOutputs), 2, {"out.csv"},
+         "Floating point division by zero.\n"},
+        // The report and the rows before the fault are written; no picture.
+        {"run_fault", Joined({"--params", runFault, "response", "2"}, AllOutputs()), 2, {"out.csv", "out.json"},
+         "Invalid floating point operation.\n"},
+        {"one_output_cannot_be_written",
+         Joined({"--params", params, "--json", In("nodir/x.json"), "--csv", In("out.csv"), "response", "13"}, {}), 2, {},
+         "Не удалось записать " + In("nodir/x.json") + ": Нет такого файла или каталога\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = test::FolderFiles(dir.Path());
+        const test::CliOutcome outcome = test::RunCli(c.args, streams.Path());
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.err, c.err);
+        const auto after = test::FolderFiles(dir.Path());
+        std::set<std::string> names, namesBefore;
+        for (const auto& [name, bytes] : after) {
+            names.insert(name);
+            if (c.written.contains(name))
+                EXPECT_NE(bytes, before.at(name)) << name;
+            else
+                EXPECT_EQ(bytes, before.count(name) ? before.at(name) : "(new)") << name;
+        }
+        for (const auto& [name, bytes] : before)
+            namesBefore.insert(name);
+        EXPECT_EQ(names, namesBefore);  // no stray file
+    }
+    EXPECT_EQ(test::FileBytes(In("out.csv")), "t,y,z2,u\n0,0,0,0\n");  // the run fault's one row
+}
+
+TEST_F(OutputSafety, SignalDuringAStreamedRunKeepsThePreviousFiles)
+{
+    // About 10^8 passes: the run streams its rows for far longer than the test waits.
+    const std::string longRun = dir.Write("long.txt", "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n"
+                                                      "[L1P]\na2=0.01\na1=0.2\n[Model]\nfactor=10\ntfinite=100000\n")
+                                    .string();
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const auto before = test::FolderFiles(dir.Path());
+        test::CliProcess process(
+            {"--params", longRun, "--csv", In("out.csv"), "--json", In("out.json"), "response", "13"}, streams.Path());
+        // Wait until the rows stream into the temporary file.
+        bool streaming = false;
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+             !streaming && std::chrono::steady_clock::now() < deadline;) {
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path(), error))
+                streaming |= entry.path().filename().string().starts_with(".out.csv.") && entry.file_size(error) > (1 << 17);
+            if (!streaming)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(streaming);
+        ::kill(process.Pid(), signalNumber);
+        const test::CliOutcome outcome = process.Wait();
+        EXPECT_EQ(outcome.signal, signalNumber);
+        EXPECT_EQ(test::FolderFiles(dir.Path()), before);
+    }
+}
+
+TEST_F(OutputSafety, PathThatCannotBeWrittenIsRefusedBeforeTheRun)
+{
+    std::filesystem::create_directory(dir.Path() / "sub");
+    const struct {
+        const char* name;
+        Args args;
+        std::string err;
+    } cases[] = {
+        {"missing_folder", {"--csv", In("nodir/x.out"), "sweep"},
+         "Не удалось записать " + In("nodir/x.out") + ": Нет такого файла или каталога\n"},
+        {"empty_path", {"--csv", "", "sweep"}, "Не удалось записать «»: пустой путь\n"},
+        {"directory", {"--json", In("sub"), "response", "13"}, "Не удалось записать " + In("sub") + ": Это каталог\n"},
+        {"file_as_folder", {"--csv", params + "/x.csv", "sweep"},
+         "Не удалось записать " + params + "/x.csv: Это не каталог\n"},
+        {"unprintable_name", {"--csv", In("no\xFF\ndir/x.csv"), "sweep"},
+         "Не удалось записать " + In("no\\xFF\\x0Adir/x.csv") + ": Нет такого файла или каталога\n"},
+    };
+    const auto before = test::FolderFiles(dir.Path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::CliOutcome outcome = test::RunCli(Joined({"--params", params}, c.args), streams.Path());
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");  // not even the echo: the run did not start
+        EXPECT_EQ(outcome.err, c.err);
+        ExpectMessageLines(outcome.err, 1);
+        EXPECT_EQ(test::FolderFiles(dir.Path()), before);
+    }
+}
+
+TEST_F(OutputSafety, GivenParameterFileThatCannotBeReadIsAnError)
+{
+    std::filesystem::create_directory(dir.Path() / "sub");
+    const struct {
+        const char* name;
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {"missing", In("missing.txt"), "Нет такого файла или каталога"},
+        {"directory", In("sub"), "Это каталог"},
+        {"device", "/dev/null", "это не обычный файл"},
+        {"empty", "", "пустой путь"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::CliOutcome outcome = test::RunCli({"--params", c.path, "coefficients", "10"}, streams.Path());
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_EQ(outcome.err, "Не удалось прочитать файл параметров " + (c.path.empty() ? "«»" : c.path) + ": " +
+                                   c.reason + "\n");
+    }
+}
+
+// As a user without root's rights, so that permissions apply.
+TEST_F(OutputSafety, UnreadableParameterFileAndUnwritableFolderAreErrors)
+{
+    const std::string unreadable = dir.Write("unreadable.txt", test::kExampleFile).string();
+    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
+    std::filesystem::permissions(streams.Path(), std::filesystem::perms::all);
+    const std::string denied = ": Отказано в доступе\n";
+    const int result = test::RunWithoutRootRights([&] {
+        if (::access(MODALSYNTH_CLI, X_OK) != 0)
+            return 77;
+        const test::CliOutcome noRead = test::RunCli({"--params", unreadable, "coefficients", "10"}, streams.Path());
+        const test::CliOutcome noWrite =
+            test::RunCli({"--params", params, "--csv", In("x.csv"), "sweep"}, streams.Path());
+        return (noRead.status == 2 && noRead.err == "Не удалось прочитать файл параметров " + unreadable + denied ? 0 : 1) |
+               (noWrite.status == 2 && noWrite.err == "Не удалось записать " + In("x.csv") + denied ? 0 : 2);
+    });
+    if (result == 77)
+        GTEST_SKIP() << "the user nobody cannot run " << MODALSYNTH_CLI;
+    EXPECT_EQ(result, 0) << test::FileBytes(streams.Path() / "err");
+    EXPECT_FALSE(std::filesystem::exists(In("x.csv")));
+}
+
+TEST_F(OutputSafety, NewFileTakesTheUmaskAndAReplacedOneKeepsItsModeBehindItsLink)
+{
+    std::filesystem::permissions(In("out.json"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("out.json", dir.Path() / "json-link");
+    const mode_t previous = ::umask(027);
+    const test::CliOutcome outcome = test::RunCli(
+        {"--params", params, "--csv", In("new.csv"), "--json", In("json-link"), "response", "13"}, streams.Path());
+    ::umask(previous);
+    EXPECT_EQ(outcome.status, 0);
+    struct stat created {}, replaced {};
+    ASSERT_EQ(::stat(In("new.csv").c_str(), &created), 0);
+    EXPECT_EQ(created.st_mode & 0777, 0640u);
+    ASSERT_EQ(::stat(In("out.json").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 0777, 0600u);
+    EXPECT_TRUE(std::filesystem::is_symlink(In("json-link")));
+    EXPECT_TRUE(test::FileBytes(In("out.json")).starts_with("{"));
+}
+
+TEST_F(OutputSafety, MissingPictureModuleIsAnError)
+{
+    if (std::filesystem::exists(MODALSYNTH_PICTURE_MODULE_INSTALLED))
+        GTEST_SKIP() << "an installed module would be found: " << MODALSYNTH_PICTURE_MODULE_INSTALLED;
+    // A copy of the program in a folder without the module beside it.
+    const std::filesystem::path copy = dir.Path() / "bin" / "modalsynth-cli";
+    std::filesystem::create_directory(dir.Path() / "bin");
+    std::filesystem::copy_file(MODALSYNTH_CLI, copy);
+    const auto before = test::FolderFiles(dir.Path());
+    const test::CliOutcome outcome =
+        test::CliProcess({"--params", params, "--svg", In("out.svg"), "sweep"}, streams.Path(), {}, copy.string()).Wait();
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(outcome.err.starts_with("Не удалось загрузить модуль рисунков ")) << outcome.err;
+    ExpectMessageLines(outcome.err, 1);
+    EXPECT_EQ(test::FolderFiles(dir.Path()), before);
+}
+
+}  // namespace
+}  // namespace modalsynth
