@@ -10,8 +10,8 @@ namespace modalsynth::cli {
 // temporary file in the target's folder (created with the umask applied, and
 // given the old file's mode when there is one) and replace the target only on
 // Commit; until then the old file stays as it was, and the temporary file is
-// removed when the object goes, or when SIGINT, SIGTERM or SIGHUP ends the
-// program. A target that is a device or a pipe (/dev/null) is written
+// removed when the object goes, or when SIGINT, SIGTERM, SIGHUP or SIGPIPE
+// ends the program. A target that is a device or a pipe (/dev/null) is written
 // directly. A link is followed: the file it names is replaced.
 class OutputFile {
 public:

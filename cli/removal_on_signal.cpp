@@ -8,7 +8,7 @@
 namespace modalsynth::cli {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 struct Slot {
     volatile sig_atomic_t used = 0;

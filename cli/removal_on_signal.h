@@ -6,17 +6,17 @@
 
 namespace modalsynth::cli {
 
-// The temporary files to remove when SIGINT, SIGTERM or SIGHUP ends the
-// program. The handlers only unlink the files listed in a table allocated in
-// advance and then end the program by the signal's default action, as if
-// they were not there. A signal the program was started with ignored stays
-// ignored.
+// The temporary files to remove when SIGINT, SIGTERM, SIGHUP or SIGPIPE (the
+// reader of standard output went away) ends the program. The handlers only
+// unlink the files listed in a table allocated in advance and then end the
+// program by the signal's default action, as if they were not there. A
+// signal the program was started with ignored stays ignored.
 class RemovalOnSignal {
 public:
     static constexpr std::size_t kCapacity = 8;
     static constexpr std::size_t kPathCapacity = 4096;
 
-    // Blocks the three signals while a temporary file is created or renamed,
+    // Blocks these signals while a temporary file is created or renamed,
     // so that no handler sees it half listed.
     class Blocked {
     public:

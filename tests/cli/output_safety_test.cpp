@@ -63,19 +63,19 @@ TEST_F(OutputSafety, OutputThatNamesAnInputOrAnotherOutputIsRefused)
     const struct {
         const char* name;
         Args args;
-        bool pictures;
     } cases[] = {
-        {"csv_is_params", {"--csv", params, "sweep"}, false},
-        {"json_is_params", {"--json", params, "response", "13"}, false},
-        {"png_is_params", {"--png", params, "sweep"}, true},
-        {"svg_is_params", {"--svg", params, "response", "13"}, true},
-        {"dot_dot_to_params", {"--csv", In("sub/../params.txt"), "sweep"}, false},
-        {"link_to_params", {"--csv", In("link.txt"), "sweep"}, false},
-        {"hard_link_to_params", {"--json", In("hard.txt"), "response", "13"}, false},
-        {"csv_is_json", {"--csv", In("out.csv"), "--json", In("out.csv"), "response", "13"}, false},
-        {"csv_is_json_new_file", {"--csv", In("new"), "--json", In("sub/../new"), "response", "13"}, false},
-        {"png_is_svg", {"--png", In("out.png"), "--svg", In("./out.png"), "sweep"}, true},
+        {"csv_is_params", {"--csv", params, "sweep"}},
+        {"json_is_params", {"--json", params, "response", "13"}},
+        {"png_is_params", {"--png", params, "sweep"}},
+        {"svg_is_params", {"--svg", params, "response", "13"}},
+        {"dot_dot_to_params", {"--csv", In("sub/../params.txt"), "sweep"}},
+        {"link_to_params", {"--csv", In("link.txt"), "sweep"}},
+        {"hard_link_to_params", {"--json", In("hard.txt"), "response", "13"}},
+        {"csv_is_json", {"--csv", In("out.csv"), "--json", In("out.csv"), "response", "13"}},
+        {"csv_is_json_new_file", {"--csv", In("new"), "--json", In("sub/../new"), "response", "13"}},
+        {"png_is_svg", {"--png", In("out.png"), "--svg", In("./out.png"), "sweep"}},
     };
+    // Checked before the picture module is loaded: the same without it.
     const auto before = test::FolderFiles(dir.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,8 +85,7 @@ TEST_F(OutputSafety, OutputThatNamesAnInputOrAnotherOutputIsRefused)
         EXPECT_TRUE(outcome.err.starts_with("modalsynth-cli: ")) << outcome.err;
         ExpectMessageLines(outcome.err, 1);
         EXPECT_EQ(test::FolderFiles(dir.Path()), before);
-        if (!c.pictures || MODALSYNTH_PICTURES)
-            EXPECT_NE(outcome.err.find(c.args[0]), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(c.args[0]), std::string::npos) << outcome.err;
     }
 }
 
