@@ -1,11 +1,13 @@
 // Start-up of the command line: the whole process (fork and exec, load,
 // command, exit) of `modalsynth-cli coefficients 10` and of
 // `modalsynth-cli --json FILE response 13`, 50 runs each; the median counts.
-// For comparison, a response that also draws an SVG picture (loads Qt).
+// For comparison, a process that does nothing (/bin/true) and a response that
+// also draws an SVG picture (loads Qt).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,10 +19,11 @@ extern char** environ;
 
 namespace {
 
-// Runs the command line once with its streams on /dev/null; its exit status.
-int RunCli(std::vector<std::string> args)
+// Runs `program` (the command line by default) once with its streams on /dev/null; its exit status
+// and the processor time it used (user and system), in seconds.
+int RunCli(std::vector<std::string> args, double& cpuSeconds, const char* program = MODALSYNTH_CLI)
 {
-    args.insert(args.begin(), MODALSYNTH_CLI);
+    args.insert(args.begin(), program);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -31,20 +34,35 @@ int RunCli(std::vector<std::string> args)
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     int status = -1;
+    struct rusage usage {};
     if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0)
-        ::waitpid(pid, &status, 0);
+        ::wait4(pid, &status, 0, &usage);
+    cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
     posix_spawn_file_actions_destroy(&files);
     return status;
 }
 
-void Measure(benchmark::State& state, const std::vector<std::string>& args)
+// Real time per run; the counter cpu_ms is the processor time of the child,
+// which a busy machine disturbs less.
+void Measure(benchmark::State& state, const std::vector<std::string>& args, const char* program = MODALSYNTH_CLI)
 {
-    for (auto _ : state)
-        if (RunCli(args) != 0)
+    double cpuSeconds = 0;
+    for (auto _ : state) {
+        double used = 0;
+        if (RunCli(args, used, program) != 0)
             state.SkipWithError("modalsynth-cli failed");
+        cpuSeconds += used;
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 const std::string kOutput = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench.out").string();
+
+// The floor: a process that does nothing, started the same way.
+void BM_process_true(benchmark::State& state)
+{
+    Measure(state, {}, "/bin/true");
+}
 
 void BM_cli_coefficients(benchmark::State& state)
 {
@@ -63,6 +81,7 @@ void BM_cli_response_svg(benchmark::State& state)
 
 }  // namespace
 
+BENCHMARK(BM_process_true)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_coefficients)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_response_json)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_response_svg)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);

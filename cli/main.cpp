@@ -14,6 +14,7 @@
 #include "path_checks.h"
 #include "picture_module_loader.h"
 #include "standard_streams.h"
+#include "system_text.h"
 
 #include <clocale>
 #include <exception>
@@ -82,6 +83,11 @@ int main(int argc, char** argv)
     } catch (const cli::ExitError& error) {
         std::cerr << (error.Status() == cli::kExitUsage ? "modalsynth-cli: " : "") << error.what() << '\n';
         return error.Status();
+    } catch (const std::filesystem::filesystem_error& error) {
+        // E.g. the search for the parameter file (no /proc, a folder that may not be read).
+        std::cerr << "Ошибка файловой системы: " << cli::ShownPath(error.path1().string()) << ": "
+                  << cli::SystemReason(error.code().value()) << '\n';
+        return cli::kExitError;
     } catch (const std::exception& error) {
         std::cout.clear();
         std::cout.flush();
