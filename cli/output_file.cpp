@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -21,11 +20,11 @@ constexpr std::size_t kNameKept = 200;  // of the target's name, in the temporar
 
 // A name in the target's folder that no file of this or another process has:
 // ".<name>.<pid>-<count>.tmp", tried until the exclusive create succeeds.
-std::string TemporaryName(const std::filesystem::path& target, int attempt)
+std::string TemporaryName(const std::filesystem::path& target)
 {
-    static std::atomic<unsigned> count{0};
+    static unsigned count = 0;
     const std::string name = target.filename().string().substr(0, kNameKept);
-    const std::string unique = std::to_string(::getpid()) + "-" + std::to_string(count++) + "-" + std::to_string(attempt);
+    const std::string unique = std::to_string(::getpid()) + "-" + std::to_string(count++);
     return (target.parent_path() / ("." + name + "." + unique + ".tmp")).string();
 }
 
@@ -54,7 +53,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path))
     }
     target_ = FollowedLinks(path_).string();
     for (int attempt = 0; fd_ < 0; ++attempt) {
-        const std::string temporary = TemporaryName(target_, attempt);
+        const std::string temporary = TemporaryName(target_);
         RemovalOnSignal::Blocked blocked;
         fd_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd_ < 0) {

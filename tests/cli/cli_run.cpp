@@ -49,6 +49,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::filesyst
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &signals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const int failed = posix_spawn(&pid_, program.c_str(), &files, &attributes, argv.data(), envp.data());

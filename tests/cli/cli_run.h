@@ -19,7 +19,7 @@ struct CliOutcome {
 };
 
 // A started modalsynth-cli: environment LC_ALL=C.UTF-8 plus `environment`,
-// SIGINT, SIGTERM and SIGHUP at their default actions, streams into
+// SIGINT, SIGTERM, SIGHUP and SIGPIPE at their default actions, streams into
 // `streams`/out and `streams`/err.
 class CliProcess {
 public:

@@ -157,7 +157,7 @@ TEST_F(OutputSafety, SignalDuringAStreamedRunKeepsThePreviousFiles)
     const std::string longRun = dir.Write("long.txt", "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n"
                                                       "[L1P]\na2=0.01\na1=0.2\n[Model]\nfactor=10\ntfinite=100000\n")
                                     .string();
-    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
         SCOPED_TRACE(strsignal(signalNumber));
         const auto before = test::FolderFiles(dir.Path());
         test::CliProcess process(
@@ -270,6 +270,16 @@ TEST_F(OutputSafety, NewFileTakesTheUmaskAndAReplacedOneKeepsItsModeBehindItsLin
     EXPECT_EQ(replaced.st_mode & 0777, 0600u);
     EXPECT_TRUE(std::filesystem::is_symlink(In("json-link")));
     EXPECT_TRUE(test::FileBytes(In("out.json")).starts_with("{"));
+}
+
+TEST_F(OutputSafety, DeviceIsWrittenDirectly)
+{
+    const test::CliOutcome outcome =
+        test::RunCli({"--params", params, "--csv", "/dev/null", "--json", "/dev/null", "response", "13"}, streams.Path());
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, "");
+    for (const auto& entry : std::filesystem::directory_iterator("/dev"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".null.")) << entry.path();
 }
 
 TEST_F(OutputSafety, MissingPictureModuleIsAnError)
