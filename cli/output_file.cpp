@@ -71,10 +71,11 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path))
         temporary_ = temporary;
     }
     if (S_ISREG(existing.st_mode)) {
-        // The new file is the old one's successor: same mode, and the same
-        // owner and group where the system allows it.
-        ::fchmod(fd_, existing.st_mode & 07777);
+        // The new file is the old one's successor: the same owner and group
+        // where the system allows it, and the same mode (after the owner,
+        // whose change clears the set-user-ID bits).
         [[maybe_unused]] const int ignored = ::fchown(fd_, existing.st_uid, existing.st_gid);
+        ::fchmod(fd_, existing.st_mode & 07777);
     }
     buffer_.reserve(kBufferSize);
 }
@@ -118,8 +119,6 @@ void OutputFile::Flush()
 void OutputFile::Close()
 {
     Flush();
-    if (error_ == 0 && !temporary_.empty() && ::fsync(fd_) != 0)
-        error_ = errno;
     if (::close(fd_) != 0 && error_ == 0)
         error_ = errno;
     fd_ = -1;
@@ -131,20 +130,11 @@ void OutputFile::Replace()
 {
     if (temporary_.empty())
         return;
-    {
-        RemovalOnSignal::Blocked blocked;
-        if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-            Fail(errno);
-        replaced_ = true;
-        RemovalOnSignal::Remove(slot_);
-    }
-    // The new name on the disk, too.
-    const std::string folder = std::filesystem::path(target_).parent_path().string();
-    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    RemovalOnSignal::Blocked blocked;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        Fail(errno);
+    replaced_ = true;
+    RemovalOnSignal::Remove(slot_);
 }
 
 void CommitAll(std::initializer_list<OutputFile*> files)

@@ -12,7 +12,9 @@ namespace modalsynth::cli {
 // Commit; until then the old file stays as it was, and the temporary file is
 // removed when the object goes, or when SIGINT, SIGTERM, SIGHUP or SIGPIPE
 // ends the program. A target that is a device or a pipe (/dev/null) is written
-// directly. A link is followed: the file it names is replaced.
+// directly. A link is followed: the file it names is replaced. Nothing is
+// forced to the disk (fsync): an output can be made again, and forcing it
+// would cost more than the whole command.
 class OutputFile {
 public:
     // Checks the path and creates the temporary file; a path that cannot be
