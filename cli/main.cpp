@@ -9,9 +9,8 @@
 #include "exceptions.h"
 #include "null_sinks.h"
 #include "number_text.h"
-#include "parameter_file.h"
 #include "parameter_location.h"
-#include "parameter_text.h"
+#include "parameter_warnings.h"
 #include "points_csv.h"
 #include "report_text.h"
 #include "response_chart.h"
@@ -138,17 +137,16 @@ int RunResponse(const cli::CliOptions& options, SynthesisEngine& engine, int& ar
 
 int Run(const cli::CliOptions& options, int& argc, char** argv)
 {
-    const std::filesystem::path programDir = RunningExecutablePath().parent_path();
     const std::filesystem::path paramFile =
-        options.params ? std::filesystem::path(*options.params)
-                       : LocateParameterFile(programDir / "modalsynth.txt", programDir).file;
-    // Values present but not read take their defaults silently in the log;
-    // standard error says which and why.
-    const std::string separator = DecimalSeparator();
-    for (const UnreadValue& unread : FindUnreadValues(paramFile, separator))
-        std::cerr << WarningLine(unread, separator) << '\n';
+        options.params ? std::filesystem::path(*options.params) : DefaultParameterLocation().file;
     StdoutLog log;
     SynthesisEngine engine(paramFile, log);
+    // Values present but not read take their defaults silently in the log;
+    // standard error says which and why, from the text the command reads.
+    engine.onParameterText = [](const ParameterSnapshot& snapshot) {
+        for (const std::string& warning : ParameterWarnings(snapshot, DecimalSeparator()))
+            std::cerr << warning << '\n';
+    };
 
     if (options.command == cli::Command::Coefficients) {
         StderrMessages messages;
