@@ -1,6 +1,7 @@
 #include "file_store.h"
 
 #include "escaped_text.h"
+#include "whole_file_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +9,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 namespace modalsynth {
@@ -106,20 +105,12 @@ void SyncFolder(const std::filesystem::path& folder, const std::filesystem::path
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
+    WholeFileRead read = ReadWholeFileOnce(path);
+    if (read.error == ENOENT || read.error == ENOTDIR)
         return std::nullopt;
-    if (status.type() != std::filesystem::file_type::regular)
-        Fail("Не удалось прочитать файл", path, error ? error.value() : EISDIR);
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        Fail("Не удалось прочитать файл", path, errno != 0 ? errno : EIO);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        Fail("Не удалось прочитать файл", path, errno != 0 ? errno : EIO);
-    return content;
+    if (read.error != 0)
+        Fail("Не удалось прочитать файл", path, read.error);
+    return std::move(read.bytes);
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const SaveSystemCalls& calls)

@@ -19,7 +19,9 @@ class FileError : public Exception {
     using Exception::Exception;
 };
 
-// The whole content of a file, or nothing when it does not exist.
+// The whole content of a file, read once (ReadWholeFileOnce), or nothing when
+// it does not exist. Throws FileError when it cannot be read or holds more
+// than kMaxWholeFileSize bytes.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // The system calls of an atomic save that can fail after the temporary file

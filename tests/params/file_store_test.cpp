@@ -230,5 +230,19 @@ TEST(ReadWholeFile, AFolderIsAnErrorNotAnEmptyFile)
     EXPECT_THROW(ReadWholeFile(dir.Path()), FileError);
 }
 
+TEST(ReadWholeFile, MoreThan64MiBIsAnError)
+{
+    test::TempDir dir;
+    const fs::path file = dir.Path() / "large.txt";
+    fs::resize_file(dir.Write("large.txt", ""), (64 << 20) + 1);  // sparse: zeros
+    try {
+        ReadWholeFile(file);
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), "Не удалось прочитать файл «" + file.string() + "»: File too large");
+    }
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "missing" / "file.txt"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace modalsynth
