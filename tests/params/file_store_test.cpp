@@ -174,8 +174,7 @@ TEST(WriteFileAtomically, FlushesTheFolderAfterTheRename)
     EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});
 }
 
-// A file saved by root keeps its owner and group; a saver who may not give
-// them (EPERM) keeps the group where it can, and the save goes on.
+// A file saved by root keeps its owner and group.
 TEST(WriteFileAtomically, KeepsOwnerAndGroup)
 {
     if (::geteuid() != 0)
@@ -190,7 +189,17 @@ TEST(WriteFileAtomically, KeepsOwnerAndGroup)
     EXPECT_EQ(info.st_uid, 65534u);
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
 
+// A saver who may not give the owner (EPERM) keeps the group where it can,
+// and the save goes on.
+TEST(WriteFileAtomically, WithoutTheRightToGiveTheOwnerKeepsTheGroup)
+{
+    test::TempDir dir;
+    const fs::path file = dir.Write("params.txt", "old");
+    ::chmod(file.c_str(), 0664);
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
     std::vector<std::pair<uid_t, gid_t>> asked;
     SaveSystemCalls calls;
     calls.fchown = [&](int fd, uid_t uid, gid_t gid) {
@@ -201,13 +210,14 @@ TEST(WriteFileAtomically, KeepsOwnerAndGroup)
         }
         return ::fchown(fd, uid, gid);
     };
-    ASSERT_EQ(::chown(file.c_str(), 0, 65534), 0);
-    WriteFileAtomically(file, "newer", calls);
-    EXPECT_EQ(asked, (std::vector<std::pair<uid_t, gid_t>>{{0u, 65534u}, {static_cast<uid_t>(-1), 65534u}}));
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_gid, 65534u);
-    EXPECT_EQ(info.st_mode & 07777, 0664u);
-    EXPECT_EQ(ReadWholeFile(file), "newer");
+    WriteFileAtomically(file, "new", calls);
+    EXPECT_EQ(asked, (std::vector<std::pair<uid_t, gid_t>>{{before.st_uid, before.st_gid},
+                                                           {static_cast<uid_t>(-1), before.st_gid}}));
+    struct stat after{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadWholeFile(file), "new");
 }
 
 // A new file gets 0666 less the umask, applied by the kernel; the umask
