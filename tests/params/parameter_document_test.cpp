@@ -1,5 +1,6 @@
 #include "file_store.h"
 #include "parameter_document.h"
+#include "parameter_file.h"
 #include "parameter_location.h"
 #include "parameter_text.h"
 #include "parameter_warnings.h"
@@ -199,6 +200,8 @@ TEST_F(ParameterLocationTest, DefaultPlaceIsTheSameForEveryCopy)
     EXPECT_EQ(located(bin / "modalsynth-cli"), std::pair(bin / "modalsynth.txt", bin / "modalsynth.txt"));
     EXPECT_EQ(located(bin / "renamed-copy.exe"), std::pair(bin / "modalsynth.txt", bin / "modalsynth.txt"));
     EXPECT_EQ(located(std::nullopt), std::pair(user, user));
+    // The running program looks itself up.
+    EXPECT_EQ(DefaultParameterLocation().file, DefaultParameterLocation(RunningExecutablePath()).file);
 }
 
 TEST(ParameterWarnings, NameTheKeyTheTextTheReasonAndTheDefault)
