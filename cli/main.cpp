@@ -8,9 +8,8 @@
 #include "error_text.h"
 #include "exit_error.h"
 #include "number_text.h"
-#include "parameter_file.h"
 #include "parameter_location.h"
-#include "parameter_text.h"
+#include "parameter_warnings.h"
 #include "path_checks.h"
 #include "picture_module_loader.h"
 #include "standard_streams.h"
@@ -31,8 +30,7 @@ int Run(const cli::CliOptions& options)
         cli::CheckGivenParameterFile(*options.params);
         paramFile = *options.params;
     } else {
-        const std::filesystem::path programDir = RunningExecutablePath().parent_path();
-        paramFile = LocateParameterFile(programDir / "modalsynth.txt", programDir).file;
+        paramFile = DefaultParameterLocation().file;
     }
     cli::CheckOutputsApart(options, paramFile);
 
@@ -47,10 +45,11 @@ int Run(const cli::CliOptions& options)
         context.pictures = &cli::LoadPictureModule();
 
     // Values present but not read take their defaults silently in the log;
-    // standard error says which and why.
-    const std::string separator = DecimalSeparator();
-    for (const UnreadValue& unread : FindUnreadValues(paramFile, separator))
-        std::cerr << WarningLine(unread, separator) << '\n';
+    // standard error says which and why, from the text the command reads.
+    engine.onParameterText = [](const ParameterSnapshot& snapshot) {
+        for (const std::string& warning : ParameterWarnings(snapshot, DecimalSeparator()))
+            std::cerr << warning << '\n';
+    };
 
     switch (options.command) {
     case cli::Command::Coefficients: return cli::RunCoefficients(context);

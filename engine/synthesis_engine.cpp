@@ -22,7 +22,12 @@ void SynthesisEngine::PrintLine(std::string_view format, std::initializer_list<L
 
 void SynthesisEngine::LoadParameters()
 {
-    ReadModelParameters(parameterFile_, *this);
+    // One read of the file per command: every key, the echo and the command
+    // line's warnings come from this one text.
+    const ParameterSnapshot snapshot = ReadParameterSnapshot(parameterFile_);
+    if (onParameterText)
+        onParameterText(snapshot);
+    ReadModelParameters(snapshot, *this);
     const ModelParameters& model = *this;
 
     // The plant data: "x1=%.3f f0=%.3f ... a1=%.3f" over the echoed keys.
@@ -53,12 +58,15 @@ bool SynthesisEngine::SimulateResponse(float degree, ResponseResult& result)
 
 bool SynthesisEngine::TakeTypedAlfa(std::string_view typedAlfa, MessageSink& messages)
 {
-    const RealConversion<long double> typed = TextToExtended(typedAlfa, DecimalSeparator());
-    if (typed.status != RealStatus::Ok) {
+    const TypedAlfa typed = ParseTypedAlfa(typedAlfa, DecimalSeparator());
+    if (typed.status == TypedAlfa::Status::Unreadable) {
         messages.ShowMessage(kNeedAlfaMessage);
         return false;
     }
-    alfa = Store(typed.value);
+    // A number beyond the float range overflows where it is stored into alfa.
+    if (typed.status == TypedAlfa::Status::BeyondFloat)
+        throw EOverflow();
+    alfa = typed.value;
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include "engine_interfaces.h"
 #include "log_format.h"
 #include "model_state.h"
+#include "parameter_snapshot.h"
 #include "parameter_table.h"
 #include "run_ahead.h"
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -44,8 +46,11 @@ public:
     unsigned sweepWorkers = DefaultSweepWorkers();
     static unsigned DefaultSweepWorkers();
 
-    // Reads the parameter file anew and echoes the parameters into the log.
+    // Reads the parameter file anew, once, and echoes the parameters into the log.
     void LoadParameters();
+    // Given the text LoadParameters has read, before it takes the values
+    // (the command line warns from it about values it does not read).
+    std::function<void(const ParameterSnapshot&)> onParameterText;
     // The parameter file the commands read from now on.
     void SetParameterFile(std::filesystem::path file) { parameterFile_ = std::move(file); }
 

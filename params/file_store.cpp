@@ -1,20 +1,22 @@
 #include "file_store.h"
 
+#include "escaped_text.h"
+#include "whole_file_read.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <random>
 
 namespace modalsynth {
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error)
 {
-    throw FileError(std::string(what) + " «" + path.string() + "»: " + std::strerror(error));
+    throw FileError(std::string(what) + " «" + EscapedText(path.string()) + "»: " + std::strerror(error));
 }
 
 // Closes a descriptor and removes the temporary file unless it was renamed.
@@ -31,6 +33,8 @@ public:
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
+    const std::filesystem::path& Path() const { return path_; }
+    int Descriptor() const { return fd_; }
     int Close()
     {
         const int result = ::close(fd_);
@@ -60,27 +64,56 @@ std::filesystem::path FollowLinks(std::filesystem::path path)
     return path;
 }
 
+// A new file beside `target`, named ".<name>.XXXXXX" with six random
+// letters, created exclusively with mode 0666 so that the kernel applies the
+// process's umask (and a folder's default permissions).
+TemporaryFile CreateTemporary(const std::filesystem::path& folder, const std::filesystem::path& target)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int kAttempts = 100;
+    std::random_device random;
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        std::string name = "." + target.filename().string() + ".";
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[letter(random)];
+        std::filesystem::path path = folder / name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return TemporaryFile(std::move(path), fd);
+        if (errno != EEXIST)
+            Fail("Не удалось сохранить файл", target, errno);
+    }
+    Fail("Не удалось сохранить файл", target, EEXIST);
+}
+
+// Flushes the folder's entries, the rename among them, to the disk. A file
+// system that cannot flush a folder (EINVAL) has nothing more to do.
+void SyncFolder(const std::filesystem::path& folder, const std::filesystem::path& target, const SaveSystemCalls& calls)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        Fail("Файл сохранён, но не удалось открыть его папку, чтобы записать её на диск", target, errno);
+    const int synced = calls.fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0 && error != EINVAL)
+        Fail("Файл сохранён, но его папку не удалось записать на диск", target, error);
+}
+
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found)
+    WholeFileRead read = ReadWholeFileOnce(path);
+    if (read.error == ENOENT || read.error == ENOTDIR)
         return std::nullopt;
-    if (status.type() != std::filesystem::file_type::regular)
-        Fail("Не удалось прочитать файл", path, error ? error.value() : EISDIR);
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        Fail("Не удалось прочитать файл", path, errno != 0 ? errno : EIO);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        Fail("Не удалось прочитать файл", path, errno != 0 ? errno : EIO);
-    return content;
+    if (read.error != 0)
+        Fail("Не удалось прочитать файл", path, read.error);
+    return std::move(read.bytes);
 }
 
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const SaveSystemCalls& calls)
 {
     const std::filesystem::path target = FollowLinks(path);
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
@@ -93,26 +126,25 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
         Fail("Не удалось сохранить файл", target, errno);
 
-    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        Fail("Не удалось сохранить файл", target, errno);
-    TemporaryFile temporary(pattern, fd);
-
+    TemporaryFile temporary = CreateTemporary(folder, target);
+    const int fd = temporary.Descriptor();
     struct stat old{};
-    mode_t mode;
     if (::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        // Owner and group first: a change of owner clears set-ID bits, which
+        // the mode then restores. Without the right to give the owner, the
+        // group alone may still be kept; without either, the saver's stay.
+        if (calls.fchown(fd, old.st_uid, old.st_gid) != 0) {
+            if (errno != EPERM)
+                Fail("Не удалось сохранить файл", target, errno);
+            if (calls.fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+                Fail("Не удалось сохранить файл", target, errno);
+        }
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            Fail("Не удалось сохранить файл", target, errno);
     }
-    if (::fchmod(fd, mode) != 0)
-        Fail("Не удалось сохранить файл", target, errno);
 
     for (std::size_t written = 0; written < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        const ssize_t n = calls.write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -120,11 +152,12 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || temporary.Close() != 0)
+    if (calls.fsync(fd) != 0 || temporary.Close() != 0)
         Fail("Не удалось сохранить файл", target, errno);
-    if (::rename(pattern.c_str(), target.c_str()) != 0)
+    if (calls.rename(temporary.Path().c_str(), target.c_str()) != 0)
         Fail("Не удалось сохранить файл", target, errno);
     temporary.Keep();
+    SyncFolder(folder, target, calls);
 }
 
 }  // namespace modalsynth

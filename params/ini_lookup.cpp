@@ -15,42 +15,79 @@ using ini::Trim;
 // How much of a value is kept while a line is read: enough to trim it and
 // return kMaxValueLength bytes of it.
 constexpr std::size_t kValueKeep = 2 * kMaxValueLength + 2;
+// How much of a line is kept: a name at the longest, "=", and the value's part.
+constexpr std::size_t kLineKeep = kMaxNameLength + 1 + kValueKeep;
 
-// Reads a file one line at a time, keeping at most a bounded prefix of each line.
-class BoundedLineReader {
+// A line as the lookup sees it: its first kLineKeep bytes; whether it had
+// more; and then its last non-blank byte past them ('\0' when there is none).
+struct BoundedLine {
+    std::string_view kept;
+    bool longer = false;
+    char lastBeyond = '\0';
+};
+
+// Reads a stream one line at a time, keeping at most a bounded prefix of each line.
+class StreamLines {
 public:
-    explicit BoundedLineReader(std::istream& in) : in_(in) {}
+    explicit StreamLines(std::istream& in) : in_(in) {}
 
-    // The next line's first `keep` bytes; false at the end of the file.
-    // `longer` tells whether the line had more bytes, and `lastBeyond` is then
-    // its last non-blank byte past the kept part ('\0' when there is none).
-    bool Next(std::size_t keep, std::string& line, bool& longer, char& lastBeyond)
+    // The next line; false at the end of the stream.
+    bool Next(BoundedLine& line)
     {
-        line.clear();
-        longer = false;
-        lastBeyond = '\0';
+        kept_.clear();
+        line = {};
         // get() turns a read error (a directory, an I/O fault) into the end.
         int c = in_.get();
         if (c == std::char_traits<char>::eof())
             return false;
         for (; c != std::char_traits<char>::eof() && !IsLineEnd(c); c = in_.get()) {
-            if (line.size() < keep) {
-                line += static_cast<char>(c);
+            if (kept_.size() < kLineKeep) {
+                kept_ += static_cast<char>(c);
             } else {
-                longer = true;
+                line.longer = true;
                 if (!IsBlank(static_cast<char>(c)))
-                    lastBeyond = static_cast<char>(c);
+                    line.lastBeyond = static_cast<char>(c);
             }
         }
+        line.kept = kept_;
         return true;
     }
 
 private:
     std::istream& in_;
+    std::string kept_;
+};
+
+// The same lines, taken from text in memory.
+class TextLines {
+public:
+    explicit TextLines(std::string_view text) : text_(text) {}
+
+    bool Next(BoundedLine& line)
+    {
+        if (position_ >= text_.size())
+            return false;
+        std::size_t end = text_.find_first_of("\r\n", position_);
+        if (end == std::string_view::npos)
+            end = text_.size();
+        const std::string_view whole = text_.substr(position_, end - position_);
+        position_ = end + 1;
+        line = {whole.substr(0, kLineKeep), whole.size() > kLineKeep, '\0'};
+        if (line.longer) {
+            const std::string_view beyond = whole.substr(kLineKeep);
+            if (const std::size_t last = beyond.find_last_not_of(" \t"); last != std::string_view::npos)
+                line.lastBeyond = beyond[last];
+        }
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
 };
 
 // The value part of a key line as the lookup returns it.
-std::string FinishValue(std::string_view raw, bool longer, char lastBeyond)
+IniValue FinishValue(std::string_view raw, bool longer, char lastBeyond)
 {
     std::string_view value = raw;
     while (!value.empty() && IsBlank(value.front()))
@@ -67,7 +104,30 @@ std::string FinishValue(std::string_view raw, bool longer, char lastBeyond)
                 value.remove_suffix(1);
         }
     }
-    return std::string(value.substr(0, kMaxValueLength));
+    // With non-blank bytes past the kept part the value is longer than the
+    // kept part, which is longer than the limit.
+    return {std::string(value.substr(0, kMaxValueLength)), tailBeyond || value.size() > kMaxValueLength};
+}
+
+template <typename Lines>
+IniValue Lookup(Lines& lines, std::string_view section, std::string_view key)
+{
+    BoundedLine line;
+    bool inSection = false;
+    while (lines.Next(line)) {
+        const ini::Line kind = ini::Classify(line.kept);
+        if (kind.kind == ini::Line::Kind::Header) {
+            // Any header ends the section; only the first one of its name opens it.
+            if (inSection)
+                return {};
+            inSection = kind.closedHeader && ini::SameName(kind.name, section);
+            continue;
+        }
+        if (!inSection || kind.kind != ini::Line::Kind::Key || !ini::SameName(kind.name, key))
+            continue;
+        return FinishValue(line.kept.substr(kind.valueStart), line.longer, line.lastBeyond);
+    }
+    return {};
 }
 
 }  // namespace
@@ -81,26 +141,14 @@ std::string LookupIniValue(const std::filesystem::path& file, std::string_view s
 
 std::string LookupIniValue(std::istream& text, std::string_view section, std::string_view key)
 {
-    BoundedLineReader reader(text);
-    std::string line;
-    bool longer = false;
-    char lastBeyond = '\0';
-    bool inSection = false;
+    StreamLines lines(text);
+    return Lookup(lines, section, key).text;
+}
 
-    while (reader.Next(kMaxNameLength + 1 + kValueKeep, line, longer, lastBeyond)) {
-        const ini::Line kind = ini::Classify(line);
-        if (kind.kind == ini::Line::Kind::Header) {
-            // Any header ends the section; only the first one of its name opens it.
-            if (inSection)
-                return {};
-            inSection = kind.closedHeader && ini::SameName(kind.name, section);
-            continue;
-        }
-        if (!inSection || kind.kind != ini::Line::Kind::Key || !ini::SameName(kind.name, key))
-            continue;
-        return FinishValue(std::string_view(line).substr(kind.valueStart), longer, lastBeyond);
-    }
-    return {};
+IniValue FindIniValue(std::string_view text, std::string_view section, std::string_view key)
+{
+    TextLines lines(text);
+    return Lookup(lines, section, key);
 }
 
 }  // namespace modalsynth

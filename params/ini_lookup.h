@@ -27,4 +27,14 @@ std::string LookupIniValue(const std::filesystem::path& file, std::string_view s
 // The same lookup on INI text read from a stream.
 std::string LookupIniValue(std::istream& text, std::string_view section, std::string_view key);
 
+// A value as the lookup returns it, and whether the file's value was longer
+// than kMaxValueLength bytes, so that the text is only its beginning.
+struct IniValue {
+    std::string text;
+    bool cut = false;
+};
+
+// The same lookup on INI text held in memory (a command's snapshot of the file).
+IniValue FindIniValue(std::string_view text, std::string_view section, std::string_view key);
+
 }  // namespace modalsynth

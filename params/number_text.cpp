@@ -54,18 +54,20 @@ int HexDigitValue(char c)
     return -1;
 }
 
-std::optional<std::int32_t> HexPattern(std::string_view digits)
+IntegerConversion HexPattern(std::string_view digits)
 {
-    if (digits.empty() || digits.size() > 8)
-        return std::nullopt;
+    if (digits.empty())
+        return {IntegerStatus::NotInteger, 0};
     std::uint32_t pattern = 0;
     for (char c : digits) {
         const int digit = HexDigitValue(c);
         if (digit < 0)
-            return std::nullopt;
+            return {IntegerStatus::NotInteger, 0};
         pattern = pattern << 4 | static_cast<std::uint32_t>(digit);
     }
-    return static_cast<std::int32_t>(pattern);
+    if (digits.size() > 8)
+        return {IntegerStatus::OutOfRange, 0};
+    return {IntegerStatus::Ok, static_cast<std::int32_t>(pattern)};
 }
 
 }  // namespace
@@ -145,6 +147,14 @@ RealConversion<long double> TextToExtended(std::string_view text, std::string_vi
 
 std::optional<std::int32_t> TextToInteger(std::string_view text)
 {
+    const IntegerConversion converted = ConvertInteger(text);
+    if (converted.status != IntegerStatus::Ok)
+        return std::nullopt;
+    return converted.value;
+}
+
+IntegerConversion ConvertInteger(std::string_view text)
+{
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     if (text.starts_with('$'))
@@ -158,16 +168,29 @@ std::optional<std::int32_t> TextToInteger(std::string_view text)
         text.remove_prefix(1);
     }
     if (text.empty() || !IsDigit(text.front()))
-        return std::nullopt;
+        return {IntegerStatus::NotInteger, 0};
     std::uint64_t magnitude = 0;
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    // Out of range, from_chars still reads every digit.
     if (parsed.ptr != text.data() + text.size())
-        return std::nullopt;
+        return {IntegerStatus::NotInteger, 0};
     const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
     if (parsed.ec != std::errc() || magnitude > limit)
-        return std::nullopt;
-    return static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
-                                              : static_cast<std::int64_t>(magnitude));
+        return {IntegerStatus::OutOfRange, 0};
+    return {IntegerStatus::Ok, static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                                                  : static_cast<std::int64_t>(magnitude))};
+}
+
+TypedAlfa ParseTypedAlfa(std::string_view text, std::string_view separator)
+{
+    const RealConversion<long double> typed = TextToExtended(text, separator);
+    if (typed.status != RealStatus::Ok)
+        return {TypedAlfa::Status::Unreadable, 0};
+    // Rounded as a store rounds: only what rounds to an infinity is beyond.
+    const float value = static_cast<float>(typed.value);
+    if (std::isinf(value))
+        return {TypedAlfa::Status::BeyondFloat, 0};
+    return {TypedAlfa::Status::Ok, value};
 }
 
 }  // namespace modalsynth

@@ -37,4 +37,27 @@ RealConversion<long double> TextToExtended(std::string_view text, std::string_vi
 // hexadecimal digits taken as a 32-bit pattern; nothing may follow.
 std::optional<std::int32_t> TextToInteger(std::string_view text);
 
+enum class IntegerStatus { Ok, NotInteger, OutOfRange };
+
+struct IntegerConversion {
+    IntegerStatus status;
+    std::int32_t value;  // 0 unless Ok
+};
+
+// The same reading, telling apart a text of the integer form whose value the
+// 32 bits cannot hold (decimal beyond the signed range, more than eight
+// hexadecimal digits): OutOfRange.
+IntegerConversion ConvertInteger(std::string_view text);
+
+// A degree of stability typed by the user (the window, the response window,
+// the command line), under the decimal separator: a decimal real rounded to
+// the nearest 32-bit float. Unreadable: not a number, or beyond even the
+// extended range; BeyondFloat: a number whose magnitude a 32-bit float cannot
+// hold (storing it is an overflow).
+struct TypedAlfa {
+    enum class Status { Ok, Unreadable, BeyondFloat } status;
+    float value;  // 0 unless Ok
+};
+TypedAlfa ParseTypedAlfa(std::string_view text, std::string_view separator);
+
 }  // namespace modalsynth

@@ -6,7 +6,6 @@
 #include "number_text.h"
 #include "parameter_text.h"
 
-#include <sstream>
 #include <vector>
 
 namespace modalsynth {
@@ -20,12 +19,10 @@ void ParameterDocument::Reload()
 {
     bytes_ = ReadWholeFile(location_.file);
     const std::string separator = DecimalSeparator();
-    std::istringstream text(bytes_.value_or(""));
+    const std::string_view text = bytes_ ? std::string_view(*bytes_) : std::string_view();
     for (std::size_t i = 0; i < kCount; ++i) {
         const ParameterSpec& spec = kParameterTable[i];
-        text.clear();
-        text.seekg(0);
-        std::string value = LookupIniValue(text, spec.section, spec.key);
+        std::string value = FindIniValue(text, spec.section, spec.key).text;
         loaded_[i] = value.empty() ? RegionalText(spec.defaultValue, separator) : std::move(value);
     }
     texts_ = loaded_;

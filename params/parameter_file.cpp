@@ -1,6 +1,11 @@
 #include "parameter_file.h"
 
 namespace modalsynth {
+namespace {
+
+constexpr const char* kRunningExecutableLink = "/proc/self/exe";
+
+}  // namespace
 
 std::filesystem::path ParameterFilePath(const std::filesystem::path& executable)
 {
@@ -13,7 +18,12 @@ std::filesystem::path ParameterFilePath(const std::filesystem::path& executable)
 
 std::filesystem::path RunningExecutablePath()
 {
-    return std::filesystem::read_symlink("/proc/self/exe");
+    return std::filesystem::read_symlink(kRunningExecutableLink);
+}
+
+std::filesystem::path RunningExecutablePath(std::error_code& error)
+{
+    return std::filesystem::read_symlink(kRunningExecutableLink, error);
 }
 
 }  // namespace modalsynth

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 namespace modalsynth {
 
@@ -9,7 +10,10 @@ namespace modalsynth {
 // name has no ".". The directory part is unchanged.
 std::filesystem::path ParameterFilePath(const std::filesystem::path& executable);
 
-// The full path of the running executable.
+// The full path of the running executable (from /proc). Throws
+// std::filesystem::filesystem_error when the system does not tell it.
 std::filesystem::path RunningExecutablePath();
+// The same; an empty path, and the reason in `error`, when the system does not tell it.
+std::filesystem::path RunningExecutablePath(std::error_code& error);
 
 }  // namespace modalsynth

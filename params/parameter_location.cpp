@@ -1,5 +1,7 @@
 #include "parameter_location.h"
 
+#include "parameter_file.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -15,6 +17,9 @@ std::filesystem::path HomeFolder()
     const passwd* user = ::getpwuid(::getuid());
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "/";
 }
+
+// The tool's name, which names the file beside the executable.
+constexpr const char* kToolName = "modalsynth";
 
 bool Exists(const std::filesystem::path& path)
 {
@@ -48,6 +53,21 @@ ParameterLocation LocateParameterFile(const std::filesystem::path& besideExecuta
     if (!Exists(user) && Exists(shipped))
         return {shipped, user};
     return {user, user};
+}
+
+ParameterLocation DefaultParameterLocation(const std::optional<std::filesystem::path>& executable)
+{
+    if (!executable)
+        return UserParameterFile();
+    const std::filesystem::path folder = executable->parent_path();
+    return LocateParameterFile(ParameterFilePath(folder / kToolName), folder);
+}
+
+ParameterLocation DefaultParameterLocation()
+{
+    std::error_code error;
+    const std::filesystem::path executable = RunningExecutablePath(error);
+    return DefaultParameterLocation(error || executable.empty() ? std::nullopt : std::optional(executable));
 }
 
 }  // namespace modalsynth

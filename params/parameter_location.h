@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace modalsynth {
 
@@ -29,5 +30,15 @@ std::filesystem::path ShippedParameterFile(const std::filesystem::path& executab
 // per-user file, which the first save creates.
 ParameterLocation LocateParameterFile(const std::filesystem::path& besideExecutable,
                                       const std::filesystem::path& executableDir);
+
+// Where the parameter file is when none is given, for the window and the
+// command line alike: LocateParameterFile with the file named after the tool,
+// modalsynth.txt (whatever the running copy is called), beside `executable`.
+// Without the executable's path (no /proc) the places beside it and the
+// shipped example drop out of the search, and the per-user file remains.
+ParameterLocation DefaultParameterLocation(const std::optional<std::filesystem::path>& executable);
+// The same for the running executable, looked up here (call it only when no
+// file is given).
+ParameterLocation DefaultParameterLocation();
 
 }  // namespace modalsynth

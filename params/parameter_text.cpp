@@ -1,6 +1,5 @@
 #include "parameter_text.h"
 
-#include "ini_lookup.h"
 #include "number_text.h"
 
 #include <charconv>
@@ -26,8 +25,11 @@ std::optional<std::string> UnreadableReason(const ParameterSpec& spec, std::stri
         return std::nullopt;
     const std::string_view other = OtherSeparator(separator);
     if (spec.kind == ParameterSpec::Kind::Integer) {
-        if (TextToInteger(text))
+        const IntegerStatus status = ConvertInteger(text).status;
+        if (status == IntegerStatus::Ok)
             return std::nullopt;
+        if (status == IntegerStatus::OutOfRange)
+            return "целое число вне диапазона от -2147483648 до 2147483647";
         if (ReadsAsReal(text, separator) || ReadsAsReal(text, other))
             return "целый параметр, а записано дробное число";
         return "не целое число";
@@ -76,24 +78,6 @@ std::string RegionalText(double value, std::string_view separator)
     if (const std::size_t point = text.find('.'); point != std::string::npos)
         text.replace(point, 1, separator);
     return text;
-}
-
-std::vector<UnreadValue> FindUnreadValues(const std::filesystem::path& file, std::string_view separator)
-{
-    std::vector<UnreadValue> unread;
-    for (const ParameterSpec& spec : kParameterTable) {
-        std::string text = LookupIniValue(file, spec.section, spec.key);
-        if (std::optional<std::string> reason = UnreadableReason(spec, text, separator))
-            unread.push_back({&spec, std::move(text), std::move(*reason)});
-    }
-    return unread;
-}
-
-std::string WarningLine(const UnreadValue& unread, std::string_view separator)
-{
-    return "Предупреждение: [" + std::string(unread.spec->section) + "] " + std::string(unread.spec->key) + "=" +
-           unread.text + " не прочитано (" + unread.reason + "), взято значение по умолчанию " +
-           RegionalText(unread.spec->defaultValue, separator);
 }
 
 }  // namespace modalsynth

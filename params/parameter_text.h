@@ -2,14 +2,12 @@
 
 #include "parameter_table.h"
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // What the reading rules make of a parameter's value text, in words: for the
-// command line's warnings and for the editor.
+// warnings (parameter_warnings.h) and for the editor.
 namespace modalsynth {
 
 // Why a value text present in the file is not read as the key's value under
@@ -31,17 +29,5 @@ std::optional<std::string> InRegionalFormat(const ParameterSpec& spec, std::stri
 // A value as the file would hold it under the separator: 0.1 is "0,1" under a
 // comma, 10 is "10".
 std::string RegionalText(double value, std::string_view separator);
-
-struct UnreadValue {
-    const ParameterSpec* spec;
-    std::string text;
-    std::string reason;
-};
-
-// The keys of the file whose values are present but not read, in table order.
-std::vector<UnreadValue> FindUnreadValues(const std::filesystem::path& file, std::string_view separator);
-
-// One line about an unread value: section, key, the text, why, the default used.
-std::string WarningLine(const UnreadValue& unread, std::string_view separator);
 
 }  // namespace modalsynth

@@ -2,7 +2,6 @@
 #include "TForm1.h"
 
 #include "error_text.h"
-#include "parameter_file.h"
 #include "parameter_location.h"
 
 #include <QApplication>
@@ -32,10 +31,8 @@ modalsynth::ParameterLocation ParametersFromCommandLine(const QStringList& argum
 {
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--params"))
         return std::filesystem::path(arguments[2].toStdString());
-    if (arguments.size() == 1) {
-        const std::filesystem::path executable = modalsynth::RunningExecutablePath();
-        return modalsynth::LocateParameterFile(modalsynth::ParameterFilePath(executable), executable.parent_path());
-    }
+    if (arguments.size() == 1)
+        return modalsynth::DefaultParameterLocation();
     if (arguments.size() == 2 && arguments[1] == QStringLiteral("--params"))
         throw std::invalid_argument("у параметра --params нет значения");
     throw std::invalid_argument("лишний аргумент «" + arguments.last().toStdString() + "»");

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace modalsynth {
 namespace {
@@ -91,10 +94,164 @@ TEST(WriteFileAtomically, FailureLeavesTheOldFileIntact)
     }
 }
 
+// A system call of the save that fails: the save reports the file and the
+// reason, leaves the old file byte for byte and no temporary file behind.
+TEST(WriteFileAtomically, AFailingSystemCallLeavesTheOldFileAndNoTemporary)
+{
+    const auto failing = [](int error) {
+        return [error](auto...) {
+            errno = error;
+            return -1;
+        };
+    };
+    SaveSystemCalls failingWrite;
+    failingWrite.write = [](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    };
+    SaveSystemCalls failingFsync;
+    failingFsync.fsync = failing(EIO);
+    SaveSystemCalls failingRename;
+    failingRename.rename = failing(EXDEV);
+    SaveSystemCalls failingOwner;
+    failingOwner.fchown = failing(EIO);
+    const struct {
+        const char* name;
+        const SaveSystemCalls& calls;
+        const char* reason;
+    } cases[] = {{"write", failingWrite, "No space left on device"},
+                 {"fsync", failingFsync, "Input/output error"},
+                 {"rename", failingRename, "Invalid cross-device link"},
+                 {"fchown", failingOwner, "Input/output error"}};
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string old = "[Data]\nu0=10\n";
+        const fs::path file = dir.Write("params.txt", old);
+        try {
+            WriteFileAtomically(file, "new", c.calls);
+            ADD_FAILURE() << c.name;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.what(), "Не удалось сохранить файл «" + file.string() + "»: " + c.reason) << c.name;
+        }
+        EXPECT_EQ(ReadWholeFile(file), old) << c.name;
+        EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"}) << c.name;
+    }
+}
+
+// The folder is flushed after the rename, so that the rename is on the disk.
+TEST(WriteFileAtomically, FlushesTheFolderAfterTheRename)
+{
+    test::TempDir dir;
+    const fs::path file = dir.Write("params.txt", "old");
+    std::vector<std::string> flushed;  // what was flushed, and the file's content then
+    SaveSystemCalls calls;
+    calls.fsync = [&](int fd) {
+        struct stat info{};
+        ::fstat(fd, &info);
+        flushed.push_back((S_ISDIR(info.st_mode) ? "folder:" : "file:") + ReadWholeFile(file).value_or(""));
+        return ::fsync(fd);
+    };
+    WriteFileAtomically(file, "new", calls);
+    EXPECT_EQ(flushed, (std::vector<std::string>{"file:old", "folder:new"}));
+
+    // A folder that cannot be flushed: the file is saved, and the error says so.
+    calls.fsync = [](int fd) {
+        struct stat info{};
+        ::fstat(fd, &info);
+        if (!S_ISDIR(info.st_mode))
+            return ::fsync(fd);
+        errno = EIO;
+        return -1;
+    };
+    try {
+        WriteFileAtomically(file, "newer", calls);
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), "Файл сохранён, но его папку не удалось записать на диск «" + file.string() +
+                                    "»: Input/output error");
+    }
+    EXPECT_EQ(ReadWholeFile(file), "newer");
+    EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});
+}
+
+// A file saved by root keeps its owner and group.
+TEST(WriteFileAtomically, KeepsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    test::TempDir dir;
+    const fs::path file = dir.Write("params.txt", "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ::chmod(file.c_str(), 0664);
+    WriteFileAtomically(file, "new");
+    struct stat info{};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
+
+// A saver who may not give the owner (EPERM) keeps the group where it can,
+// and the save goes on.
+TEST(WriteFileAtomically, WithoutTheRightToGiveTheOwnerKeepsTheGroup)
+{
+    test::TempDir dir;
+    const fs::path file = dir.Write("params.txt", "old");
+    ::chmod(file.c_str(), 0664);
+    struct stat before{};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    std::vector<std::pair<uid_t, gid_t>> asked;
+    SaveSystemCalls calls;
+    calls.fchown = [&](int fd, uid_t uid, gid_t gid) {
+        asked.emplace_back(uid, gid);
+        if (uid != static_cast<uid_t>(-1)) {
+            errno = EPERM;
+            return -1;
+        }
+        return ::fchown(fd, uid, gid);
+    };
+    WriteFileAtomically(file, "new", calls);
+    EXPECT_EQ(asked, (std::vector<std::pair<uid_t, gid_t>>{{before.st_uid, before.st_gid},
+                                                           {static_cast<uid_t>(-1), before.st_gid}}));
+    struct stat after{};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(ReadWholeFile(file), "new");
+}
+
+// A new file gets 0666 less the umask, applied by the kernel; the umask
+// stays as it was.
+TEST(WriteFileAtomically, ANewFileFollowsTheUmaskWithoutChangingIt)
+{
+    test::TempDir dir;
+    const mode_t previous = ::umask(027);
+    WriteFileAtomically(dir.Path() / "new.txt", "made");
+    const mode_t after = ::umask(previous);
+    EXPECT_EQ(after, 027u);
+    struct stat info{};
+    ASSERT_EQ(::stat((dir.Path() / "new.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
 TEST(ReadWholeFile, AFolderIsAnErrorNotAnEmptyFile)
 {
     test::TempDir dir;
     EXPECT_THROW(ReadWholeFile(dir.Path()), FileError);
+}
+
+TEST(ReadWholeFile, MoreThan64MiBIsAnError)
+{
+    test::TempDir dir;
+    const fs::path file = dir.Path() / "large.txt";
+    fs::resize_file(dir.Write("large.txt", ""), (64 << 20) + 1);  // sparse: zeros
+    try {
+        ReadWholeFile(file);
+        ADD_FAILURE();
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.what(), "Не удалось прочитать файл «" + file.string() + "»: File too large");
+    }
+    EXPECT_EQ(ReadWholeFile(dir.Path() / "missing" / "file.txt"), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
+
 namespace modalsynth {
 namespace {
 
@@ -22,6 +25,15 @@ TEST_P(IniLookup, FindsTheValueTheWayTheProfileLookupDoes)
     test::TempDir dir;
     const auto file = dir.Write("params.txt", c.file);
     EXPECT_EQ(LookupIniValue(file, c.section, c.key), c.expected);
+}
+
+// The lookup in a command's snapshot follows the same rules.
+TEST_P(IniLookup, FindsTheSameValueInTextInMemory)
+{
+    const LookupCase& c = GetParam();
+    const IniValue value = FindIniValue(c.file, c.section, c.key);
+    EXPECT_EQ(value.text, c.expected);
+    EXPECT_FALSE(value.cut);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,6 +96,54 @@ TEST(IniLookupLimits, HugeLinesDoNotHideTheKeysAfterThem)
     const std::string huge(10 * 1024 * 1024, 'x');
     const auto file = dir.Write("p.txt", "[Data]\n" + huge + "\n" + huge + "=1\nKu=2\n[" + huge + "]\n");
     EXPECT_EQ(LookupIniValue(file, "Data", "Ku"), "2");
+}
+
+TEST(IniLookupLimits, TextInMemoryTellsWhenAValueWasCut)
+{
+    const struct {
+        const char* name;
+        std::string value;  // as it stands in the file
+        std::string expected;
+        bool cut;
+    } cases[] = {
+        {"at_the_limit", std::string(kMaxValueLength, '7'), std::string(kMaxValueLength, '7'), false},
+        {"one_byte_more", std::string(kMaxValueLength + 1, '7'), std::string(kMaxValueLength, '7'), true},
+        {"quoted_at_the_limit", "\"" + std::string(kMaxValueLength, 'q') + "\"", std::string(kMaxValueLength, 'q'),
+         false},
+        {"blanks_after_the_limit", std::string(kMaxValueLength, '7') + std::string(5000, ' '),
+         std::string(kMaxValueLength, '7'), false},
+        {"beyond_the_kept_part", std::string(10000, '7'), std::string(kMaxValueLength, '7'), true},
+        {"quoted_beyond_the_kept_part", "'" + std::string(10000, 'q') + "'  ", std::string(kMaxValueLength, 'q'),
+         true},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "[Data]\nKu=" + c.value + "\nx1=1\n";
+        const IniValue value = FindIniValue(text, "Data", "Ku");
+        EXPECT_EQ(value.text, c.expected) << c.name;
+        EXPECT_EQ(value.cut, c.cut) << c.name;
+        EXPECT_EQ(FindIniValue(text, "Data", "x1").text, "1") << c.name;
+    }
+}
+
+// The lookup in memory and the one on a stream agree on any text: long lines,
+// quotes, blanks, NUL bytes and line breaks of every kind.
+TEST(IniLookupLimits, TextInMemoryAndStreamAgree)
+{
+    const std::string pieces[] = {"\n", "\r", "\r\n", "[Data]", "[data", "]", "[Model]", "Ku", "ku", "=", " ", "\t",
+                                  "\"", "'", ";", "2", std::string(1, '\0'), std::string(1500, 'x'),
+                                  std::string(3000, ' ')};
+    std::mt19937 random(15);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = 0; i < 25; ++i)
+            text += pieces[pick(random)];
+        for (const char* key : {"Ku", "factor"}) {
+            std::istringstream stream(text);
+            const std::string streamed = LookupIniValue(stream, key[0] == 'K' ? "Data" : "Model", key);
+            ASSERT_EQ(FindIniValue(text, key[0] == 'K' ? "Data" : "Model", key).text, streamed) << round;
+        }
+    }
 }
 
 }  // namespace

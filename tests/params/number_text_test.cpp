@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace modalsynth {
 namespace {
 
@@ -69,6 +71,78 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"-0x10", std::nullopt}, IntegerCase{"2.5", std::nullopt},
                       IntegerCase{"20.0", std::nullopt}, IntegerCase{"", std::nullopt},
                       IntegerCase{"1 ", std::nullopt}, IntegerCase{"-", std::nullopt}),
+    test::ReadableCaseName());
+
+struct IntegerStatusCase {
+    const char* text;
+    IntegerStatus status;
+    auto NameParts() const { return std::tuple(text); }
+};
+
+class IntegerRange : public ::testing::TestWithParam<IntegerStatusCase> {};
+
+// An integer that the 32 bits cannot hold is told apart from a text that is
+// not an integer at all; both take the default.
+TEST_P(IntegerRange, TellsOutOfRangeFromNotAnInteger)
+{
+    const IntegerStatusCase& c = GetParam();
+    EXPECT_EQ(ConvertInteger(c.text).status, c.status) << c.text;
+    EXPECT_EQ(TextToInteger(c.text).has_value(), c.status == IntegerStatus::Ok) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IntegerRange,
+    ::testing::Values(IntegerStatusCase{"2147483647", IntegerStatus::Ok},
+                      IntegerStatusCase{"-2147483648", IntegerStatus::Ok},
+                      IntegerStatusCase{"0xFFFFFFFF", IntegerStatus::Ok},
+                      IntegerStatusCase{"2147483648", IntegerStatus::OutOfRange},
+                      IntegerStatusCase{"-2147483649", IntegerStatus::OutOfRange},
+                      IntegerStatusCase{"99999999999999999999", IntegerStatus::OutOfRange},
+                      IntegerStatusCase{"0x123456789", IntegerStatus::OutOfRange},
+                      IntegerStatusCase{"$100000000", IntegerStatus::OutOfRange},
+                      IntegerStatusCase{"99999999999999999999.5", IntegerStatus::NotInteger},
+                      IntegerStatusCase{"0x12345678G", IntegerStatus::NotInteger},
+                      IntegerStatusCase{"2.5", IntegerStatus::NotInteger},
+                      IntegerStatusCase{"", IntegerStatus::NotInteger}),
+    test::ReadableCaseName());
+
+struct TypedAlfaCase {
+    const char* text;
+    const char* separator;
+    TypedAlfa::Status status;
+    float value;
+    auto NameParts() const { return std::tuple(text, *separator == ',' ? "comma_separator" : "point_separator"); }
+};
+
+class TypedAlfaText : public ::testing::TestWithParam<TypedAlfaCase> {};
+
+// The float bound is where rounding to 32 bits gives an infinity: FLT_MAX is
+// 3.40282346639e38 and half its last place 2^103 = 1.01e31, so 3.4028235e38
+// still rounds down to FLT_MAX and 3.4028236e38 does not.
+TEST_P(TypedAlfaText, ReadsTheTypedDegreeOfStability)
+{
+    const TypedAlfaCase& c = GetParam();
+    const TypedAlfa typed = ParseTypedAlfa(c.text, c.separator);
+    EXPECT_EQ(typed.status, c.status) << c.text;
+    EXPECT_EQ(typed.value, c.value) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedAlfaText,
+    ::testing::Values(
+        TypedAlfaCase{"2", ".", TypedAlfa::Status::Ok, 2.0f},
+        TypedAlfaCase{" -1,5 ", ",", TypedAlfa::Status::Ok, -1.5f},
+        TypedAlfaCase{"0.1", ".", TypedAlfa::Status::Ok, 0.1f},
+        TypedAlfaCase{"1e-50", ".", TypedAlfa::Status::Ok, 0.0f},
+        TypedAlfaCase{"3.4028235e38", ".", TypedAlfa::Status::Ok, std::numeric_limits<float>::max()},
+        TypedAlfaCase{"-3.4028235e38", ".", TypedAlfa::Status::Ok, -std::numeric_limits<float>::max()},
+        TypedAlfaCase{"3.4028236e38", ".", TypedAlfa::Status::BeyondFloat, 0.0f},
+        TypedAlfaCase{"1e39", ".", TypedAlfa::Status::BeyondFloat, 0.0f},
+        TypedAlfaCase{"-1e400", ".", TypedAlfa::Status::BeyondFloat, 0.0f},
+        TypedAlfaCase{"1e5000", ".", TypedAlfa::Status::Unreadable, 0.0f},
+        TypedAlfaCase{"1.5", ",", TypedAlfa::Status::Unreadable, 0.0f},
+        TypedAlfaCase{"", ".", TypedAlfa::Status::Unreadable, 0.0f},
+        TypedAlfaCase{"abc", ".", TypedAlfa::Status::Unreadable, 0.0f}),
     test::ReadableCaseName());
 
 TEST(RealConversion, RangesOfDoubleAndExtended)

@@ -1,7 +1,9 @@
 #include "file_store.h"
 #include "parameter_document.h"
+#include "parameter_file.h"
 #include "parameter_location.h"
 #include "parameter_text.h"
+#include "parameter_warnings.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -177,6 +179,29 @@ TEST_F(ParameterLocationTest, SavingTheShippedExampleWritesThePerUserFile)
     EXPECT_EQ(ReadWholeFile(shipped), "; shipped\n[Data]\nu0=10\n");
     EXPECT_EQ(ReadWholeFile(UserParameterFile()), "; shipped\n[Data]\nu0=12\n");
     EXPECT_EQ(document.Location().file, UserParameterFile());
+}
+
+// The window and the command line look in the same places: modalsynth.txt
+// beside the executable whatever the copy is called, and without the
+// executable's path (no /proc) the per-user file alone.
+TEST_F(ParameterLocationTest, DefaultPlaceIsTheSameForEveryCopy)
+{
+    const fs::path bin = dir.Path() / "prefix" / "bin";
+    const fs::path user = dir.Path() / "config" / "modalsynth" / "modalsynth.txt";
+    WriteFileAtomically(ShippedParameterFile(bin), "[Data]\nu0=10\n");
+    auto located = [&](const std::optional<fs::path>& executable) {
+        const ParameterLocation l = DefaultParameterLocation(executable);
+        return std::pair(l.file, l.saveTo);
+    };
+    EXPECT_EQ(located(bin / "renamed-copy"), std::pair(ShippedParameterFile(bin), user));
+    EXPECT_EQ(located(std::nullopt), std::pair(user, user));
+    WriteFileAtomically(bin / "modalsynth.txt", "[Data]\nu0=12\n");
+    EXPECT_EQ(located(bin / "modalsynth"), std::pair(bin / "modalsynth.txt", bin / "modalsynth.txt"));
+    EXPECT_EQ(located(bin / "modalsynth-cli"), std::pair(bin / "modalsynth.txt", bin / "modalsynth.txt"));
+    EXPECT_EQ(located(bin / "renamed-copy.exe"), std::pair(bin / "modalsynth.txt", bin / "modalsynth.txt"));
+    EXPECT_EQ(located(std::nullopt), std::pair(user, user));
+    // The running program looks itself up.
+    EXPECT_EQ(DefaultParameterLocation().file, DefaultParameterLocation(RunningExecutablePath()).file);
 }
 
 TEST(ParameterWarnings, NameTheKeyTheTextTheReasonAndTheDefault)

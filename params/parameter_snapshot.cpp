@@ -1,0 +1,20 @@
+#include "parameter_snapshot.h"
+
+#include "escaped_text.h"
+#include "file_store.h"
+#include "whole_file_read.h"
+
+#include <cerrno>
+
+namespace modalsynth {
+
+ParameterSnapshot ReadParameterSnapshot(const std::filesystem::path& file)
+{
+    WholeFileRead read = ReadWholeFileOnce(file);
+    if (read.error == EFBIG)
+        throw FileError("Файл параметров «" + EscapedText(file.string()) + "» больше " +
+                        std::to_string(kMaxWholeFileSize >> 20) + " МиБ: такой файл не читается");
+    return {file, std::move(read.bytes)};
+}
+
+}  // namespace modalsynth

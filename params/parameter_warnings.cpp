@@ -1,0 +1,80 @@
+#include "parameter_warnings.h"
+
+#include "escaped_text.h"
+#include "ini_lookup.h"
+#include "parameter_text.h"
+
+namespace modalsynth {
+namespace {
+
+// How much of a text a warning shows, in bytes.
+constexpr std::size_t kShownBytes = 60;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+const std::string kCutReason =
+    "значение длиннее " + std::to_string(kMaxValueLength) + " байт, прочитаны первые " + std::to_string(kMaxValueLength);
+
+void AddReason(std::string& reasons, std::string_view reason)
+{
+    if (!reasons.empty())
+        reasons += "; ";
+    reasons += reason;
+}
+
+std::string ByteOrderMarkWarning(const ParameterSnapshot& snapshot)
+{
+    std::string_view firstLine = std::string_view(snapshot.text).substr(kByteOrderMark.size());
+    firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
+    return "Предупреждение: файл «" + EscapedText(snapshot.file.string()) +
+           "» начинается с метки порядка байтов (BOM), которую чтение не пропускает: первая строка «" +
+           EscapedText(firstLine, kShownBytes) + "» не читается";
+}
+
+}  // namespace
+
+std::vector<UnreadValue> FindUnreadValues(const ParameterSnapshot& snapshot, std::string_view separator)
+{
+    std::vector<UnreadValue> unread;
+    for (const ParameterSpec& spec : kParameterTable) {
+        IniValue value = FindIniValue(snapshot.text, spec.section, spec.key);
+        std::string reasons;
+        if (value.cut)
+            AddReason(reasons, kCutReason);
+        if (value.text.find('\0') != std::string::npos)
+            AddReason(reasons, "в значении нулевой байт");
+        const std::optional<std::string> unreadable = UnreadableReason(spec, value.text, separator);
+        if (unreadable)
+            AddReason(reasons, *unreadable);
+        if (!reasons.empty())
+            unread.push_back({&spec, std::move(value.text), std::move(reasons), !unreadable});
+    }
+    return unread;
+}
+
+std::vector<UnreadValue> FindUnreadValues(const std::filesystem::path& file, std::string_view separator)
+{
+    return FindUnreadValues(ReadParameterSnapshot(file), separator);
+}
+
+std::string WarningLine(const UnreadValue& unread, std::string_view separator)
+{
+    const std::string head = "Предупреждение: [" + std::string(unread.spec->section) + "] " +
+                             std::string(unread.spec->key) + "=" + EscapedText(unread.text, kShownBytes);
+    if (unread.taken)
+        return head + " прочитано не полностью (" + unread.reason + ")";
+    return head + " не прочитано (" + unread.reason + "), взято значение по умолчанию " +
+           RegionalText(unread.spec->defaultValue, separator);
+}
+
+std::vector<std::string> ParameterWarnings(const ParameterSnapshot& snapshot, std::string_view separator)
+{
+    std::vector<std::string> lines;
+    if (snapshot.text.starts_with(kByteOrderMark))
+        lines.push_back(ByteOrderMarkWarning(snapshot));
+    for (const UnreadValue& unread : FindUnreadValues(snapshot, separator))
+        lines.push_back(WarningLine(unread, separator));
+    return lines;
+}
+
+}  // namespace modalsynth

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace modalsynth {
+
+// The largest file read whole: 64 MiB.
+inline constexpr std::size_t kMaxWholeFileSize = std::size_t{64} << 20;
+
+// A file's bytes, or why they could not be read: an errno value, EFBIG for a
+// file larger than kMaxWholeFileSize.
+struct WholeFileRead {
+    int error = 0;
+    std::string bytes;  // empty unless error is 0
+};
+
+// Reads a whole file with one read from its start, so that the bytes are the
+// file as it was at one moment; a file that grew past the read's buffer
+// meanwhile is read again, whole, with a larger one. A pipe or a device is
+// read to its end. Never throws for a file that cannot be read.
+WholeFileRead ReadWholeFileOnce(const std::filesystem::path& path);
+
+}  // namespace modalsynth
