@@ -24,7 +24,9 @@ fi
 source=$out/source
 mkdir -p "$source"
 find "$source" -mindepth 1 -maxdepth 1 ! -name 'obj-*' -exec rm -rf {} +
-tar -C "$root" --exclude=./.git --exclude='./build*' --exclude='./obj-*' -cf - . | tar -C "$source" -xf -
+excludes=(--exclude=./.git --exclude='./build*' --exclude='./obj-*')
+[ "${out#"$root"/}" = "$out" ] || excludes+=(--exclude="./${out#"$root"/}")
+tar -C "$root" "${excludes[@]}" -cf - . | tar -C "$source" -xf -
 rm -f "$out"/modalsynth*_"$version"_*.deb "$out"/modalsynth_"$version"_*.changes "$out"/modalsynth_"$version"_*.buildinfo
 
 export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-nocheck noddebs parallel=$(nproc)}
