@@ -1,35 +1,64 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs each for SECONDS (default 60) from the
-# seed corpus in tests/fuzz/corpus. Findings are written to $FUZZ_OUT (default
-# build-fuzz/findings) and fail the run.
+# seed corpus in tests/fuzz/corpus (every target of tests/fuzz by default).
+# Findings are written to $FUZZ_OUT (default build-fuzz/findings). A target
+# that finds a failing input, does not start or ends with any other status
+# than libFuzzer's success fails the run; the other targets still run.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
+#   bash scripts/fuzz.sh --list      prints the targets, one a line
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+all_targets() {
+  local source name
+  for source in "$root"/tests/fuzz/fuzz_*.cpp; do
+    name=${source##*/fuzz_}
+    echo "${name%.cpp}"
+  done
+}
+if [ "${1:-}" = --list ]; then
+  all_targets
+  exit 0
+fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(ini_lookup number_text log_format command)
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(all_targets)
 build=$root/build-fuzz
 out=${FUZZ_OUT:-$build/findings}
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMODALSYNTH_BUILD_FUZZ=ON -DMODALSYNTH_BUILD_UI=OFF -DMODALSYNTH_BUILD_TESTS=OFF -DMODALSYNTH_BUILD_BENCH=OFF >/dev/null
+  -DMODALSYNTH_BUILD_FUZZ=ON -DMODALSYNTH_BUILD_UI=OFF -DBUILD_TESTING=OFF -DMODALSYNTH_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 mkdir -p "$out"
 
+# The working corpus and the log of the target running now; gone on any exit.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failed=()
 for target in "${targets[@]}"; do
-  corpus=$(mktemp -d)
-  cp "$root/tests/fuzz/corpus/$target/"* "$corpus/"
+  rm -rf "$work/corpus" && mkdir "$work/corpus"
+  if ! cp -r "$root/tests/fuzz/corpus/$target/." "$work/corpus/"; then
+    echo "fuzz_$target failed: no seed corpus"
+    failed+=("$target")
+    continue
+  fi
   options=(-max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1
            -artifact_prefix="$out/$target-")
   # Parameter files may be long; the lookup must read them in bounded memory.
   [ "$target" = ini_lookup ] && options+=(-max_len=200000)
   echo "== fuzz_$target for ${seconds}s"
-  "$build/bin/fuzz_$target" "${options[@]}" "$corpus" 2>&1 | grep -E '^#[0-9]+ *DONE|^stat::number_of_executed_units|^==[0-9]+==ERROR|SUMMARY|Done [0-9]+ runs' || true
-  rm -rf "$corpus"
-  if ls "$out/$target-"* >/dev/null 2>&1; then
-    echo "fuzz_$target found a failing input:"; ls "$out/$target-"*
-    exit 1
+  status=0
+  "$build/bin/fuzz_$target" "${options[@]}" "$work/corpus" >"$work/log" 2>&1 || status=$?
+  grep -E '^#[0-9]+ *DONE|^stat::number_of_executed_units|^==[0-9]+==ERROR|SUMMARY|Done [0-9]+ runs' "$work/log" || true
+  if [ "$status" -ne 0 ] || ls "$out/$target-"* >/dev/null 2>&1; then
+    echo "fuzz_$target failed (exit status $status):"
+    tail -n 20 "$work/log"
+    ls "$out/$target-"* 2>/dev/null || true
+    failed+=("$target")
+  else
+    echo "fuzz_$target passed"
   fi
 done
+[ ${#failed[@]} -eq 0 ] || { echo "failed fuzz targets: ${failed[*]}"; exit 1; }

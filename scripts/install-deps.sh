@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs everything modalsynth needs to build, run and test on Debian 12.
-# Run as root.
+# Installs what modalsynth needs to build, test and package on Debian 12 and is
+# not installed yet; once everything is there it needs neither the network nor
+# root. Run as root the first time.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -9,14 +10,24 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libx11-dev
   libeigen3-dev nlohmann-json3-dev
-  # tests and benchmarks
+  # tests, benchmarks and fuzzing
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   locales
   # the window under a virtual display, and its tools
   xvfb xauth xdotool xclip x11-utils imagemagick fonts-dejavu-core
+  # the Debian package and its checks
+  debhelper dpkg-dev fakeroot lintian
 )
-apt-get update -q
-apt-get install -y -q "${packages[@]}"
+
+missing=()
+for package in "${packages[@]}"; do
+  [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null)" = "ii " ] || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  apt-get update -q
+  apt-get install -y -q "${missing[@]}"
+fi
 
 # A real locale with a decimal comma, for the tests of the regional settings.
 if ! locale -a | grep -qi '^ru_RU\.utf-\?8$'; then

@@ -94,6 +94,7 @@ TEST_F(CliProcess, FaultGoesToStandardErrorWithThePeriodAndStatusTwo)
 
 TEST_F(CliProcess, DecimalSeparatorFollowsTheRegionalSettings)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     const std::string file = Params(test::kExampleFile);
     const Outcome comma = Run({"--params", file, "coefficients", "2,5"}, std::string("LC_ALL=") + test::kCommaLocale);
     EXPECT_EQ(comma.status, 0);
@@ -124,6 +125,7 @@ TEST_F(CliProcess, UsageAndHelp)
 
 TEST_F(CliProcess, ShippedFileGivesTheSameSweepUnderEveryDecimalSeparator)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     const Outcome point = Run({"sweep"}, "LC_ALL=C.UTF-8");
     const Outcome comma = Run({"sweep"}, std::string("LC_ALL=") + test::kCommaLocale);
     EXPECT_EQ(point.status, 0);
@@ -136,6 +138,7 @@ TEST_F(CliProcess, ShippedFileGivesTheSameSweepUnderEveryDecimalSeparator)
 
 TEST_F(CliProcess, ValueWithTheOtherSeparatorIsWarnedAbout)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     const Outcome outcome = Run({"--params", Params(test::kExampleFile), "coefficients", "10"},
                                 std::string("LC_ALL=") + test::kCommaLocale);
     EXPECT_EQ(outcome.status, 0);

@@ -79,6 +79,7 @@ TEST_F(CoefficientCommand, TextThatIsNotANumberShowsTheMessageOnly)
 
 TEST_F(CoefficientCommand, CommaLocaleTakesCommasOnly)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     test::ScopedNumericLocale comma(test::kCommaLocale);
     UseFile("[Data]\nKu=1\n[L1P]\na2=1\na1=1\n");
     engine->CoefficientCommand(" 2,5 ", messages);

@@ -53,6 +53,7 @@ TEST(LogFormat, IntegersAndPlainTextAndSeveralValues)
 
 TEST(LogFormat, AlwaysPrintsAPointUnderACommaLocale)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     test::ScopedNumericLocale comma(test::kCommaLocale);
     EXPECT_EQ(FormatLine("a=%.3f", {2.5}), "a=2.500");
 }

@@ -58,6 +58,7 @@ TEST_F(ParameterLoad, ExampleFileIsReadAndEchoed)
 
 TEST_F(ParameterLoad, CommaLocaleReadsOnlyCommaReals)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     test::ScopedNumericLocale comma(test::kCommaLocale);
     Load(test::kExampleFile.c_str());
     // Reals written with a point are not numbers there and take the default.

@@ -163,6 +163,7 @@ TEST(RealConversion, RangesOfDoubleAndExtended)
 
 TEST(RealConversion, ConvertsWithTheGivenSeparatorWhateverTheLocale)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     test::ScopedNumericLocale comma(test::kCommaLocale);
     EXPECT_EQ(DecimalSeparator(), ",");
     EXPECT_EQ(TextToDouble("0,01", ",").value, 0.01);

@@ -73,6 +73,7 @@ TEST(ParameterDocument, RefusesToSaveAnInvalidFieldAndSaysWhy)
 
 TEST(ParameterDocument, OffersTheRegionalFormatForValuesWrittenWithTheOther)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     test::ScopedNumericLocale comma(test::kCommaLocale);
     test::TempDir dir;
     const fs::path file = dir.Write("params.txt", "[Data]\npart=0.01\nu0=10\n[Model]\nfactor=20.0\n");
@@ -206,6 +207,7 @@ TEST_F(ParameterLocationTest, DefaultPlaceIsTheSameForEveryCopy)
 
 TEST(ParameterWarnings, NameTheKeyTheTextTheReasonAndTheDefault)
 {
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
     test::ScopedNumericLocale comma(test::kCommaLocale);
     test::TempDir dir;
     const fs::path file = dir.Write("params.txt", "[Data]\npart=0.01\nu0=10 ; limit\nKu=2\n[Model]\ntfinite=2.5\n");

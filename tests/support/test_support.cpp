@@ -1,10 +1,12 @@
 #include "test_support.h"
 
 #include <grp.h>
+#include <locale.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -79,6 +81,19 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
     const std::filesystem::path file = path_ / name;
     std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
     return file;
+}
+
+std::string MissingLocale(const char* name)
+{
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0')
+        return {};
+    const locale_t probe = newlocale(LC_NUMERIC_MASK, name, static_cast<locale_t>(0));
+    if (probe != static_cast<locale_t>(0)) {
+        freelocale(probe);
+        return {};
+    }
+    return std::string("the locale ") + name + " is not installed (scripts/install-deps.sh makes it)";
 }
 
 ScopedNumericLocale::ScopedNumericLocale(const char* name) : previous_(std::setlocale(LC_NUMERIC, nullptr))

@@ -57,6 +57,15 @@ private:
     int stopAt_;
 };
 
+// Why a test that needs the locale `name` cannot run here (it is not
+// installed), or empty when it can. Always empty when the environment variable
+// CI is set: there a missing prerequisite fails the test instead of skipping it.
+std::string MissingLocale(const char* name);
+
+// Skips the calling GoogleTest test, with the reason, when MissingLocale says so.
+#define MODALSYNTH_SKIP_WITHOUT_LOCALE(name) \
+    if (const std::string why = ::modalsynth::test::MissingLocale(name); !why.empty()) GTEST_SKIP() << why
+
 // Switches LC_NUMERIC to a real locale for the object's lifetime; throws when
 // the locale is not installed, so a test never passes on a silent fallback.
 class ScopedNumericLocale {

@@ -512,6 +512,8 @@ private slots:
 
     void valuesWithTheOtherSeparatorAreMarkedAndRewritten()
     {
+        if (const std::string why = modalsynth::test::MissingLocale(modalsynth::test::kCommaLocale); !why.empty())
+            QSKIP(why.c_str());
         modalsynth::test::ScopedNumericLocale comma(modalsynth::test::kCommaLocale);
         Open("[Data]\npart=0.01\nu0=10\n");
         ParameterEditor* editor = OpenEditorWithCtrlP();

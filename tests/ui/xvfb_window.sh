@@ -5,6 +5,7 @@
 # the script ends.
 run_under_xvfb() {
     [ -n "${XVFB_INNER:-}" ] && return 0
+    require_tools Xvfb xdotool xdpyinfo xwininfo xprop xclip identify
     local number_file server status=0
     number_file=$(mktemp)
     # -noreset: the server must not reset when a client (the readiness check,
@@ -22,6 +23,21 @@ run_under_xvfb() {
     wait "$server" 2>/dev/null || true
     rm -f "$number_file"
     exit "$status"
+}
+
+# Skips the test (status 77, CTest's SKIP_RETURN_CODE) with the reason when a
+# tool it needs is not installed; under CI (the variable CI set) fails it instead.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null && continue
+        if [ -n "${CI:-}" ]; then
+            echo "$tool is not installed"
+            exit 1
+        fi
+        echo "skipped: $tool is not installed (scripts/install-deps.sh installs it)"
+        exit 77
+    done
 }
 
 # Makes a scratch folder, $work, removed when the script ends.
