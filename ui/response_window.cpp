@@ -1,5 +1,6 @@
 #include "response_window.h"
 
+#include "alfa_text.h"
 #include "message_presenter.h"
 #include "number_text.h"
 #include "file_store.h"
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -82,8 +84,17 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     poleView_->setObjectName(QStringLiteral("poleMap"));
     poleView_->setMinimumSize(300, 340);
     poleMap_ = std::make_unique<PoleMapChart>(poleView_->chart());
+    poleView_->viewport()->installEventFilter(this);
+    dominantPoles_ = new QCheckBox(QStringLiteral("Доминирующие полюса"), this);
+    dominantPoles_->setObjectName(QStringLiteral("dominantPoles"));
+    connect(dominantPoles_, &QCheckBox::toggled, this, [this](bool dominant) {
+        poleMap_->SetFit(dominant ? PoleMapChart::Fit::DominantPoles : PoleMapChart::Fit::AllPoles);
+    });
+    auto* poles = new QVBoxLayout;
+    poles->addWidget(poleView_, 1);
+    poles->addWidget(dominantPoles_);
     charts->addWidget(responseView_, 3);
-    charts->addWidget(poleView_, 2);
+    charts->addLayout(poles, 2);
     layout->addLayout(charts, 1);
 
     report_ = new QPlainTextEdit(this);
@@ -100,7 +111,7 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     for (const auto& [format, name] : {std::pair(PictureFormat::Png, QStringLiteral("PNG")),
                                        std::pair(PictureFormat::Svg, QStringLiteral("SVG"))}) {
         chartMenu_->addAction(QStringLiteral("Сохранить как %1…").arg(name), this, [this, format, name] {
-            const QString path = QFileDialog::getSaveFileName(this, QString(), "response." + name.toLower(),
+            const QString path = QFileDialog::getSaveFileName(this, QString(), ResponsePictureName(shownAlfa_, name.toLower()),
                                                               QStringLiteral("%1 (*.%2)").arg(name, name.toLower()));
             if (!path.isEmpty())
                 SaveChart(path.toStdString(), format);
@@ -180,7 +191,7 @@ void ResponseWindow::Show(const Result& result)
         return;
     }
     const modalsynth::analysis::DesignReport& report = *result.report;
-    response_->Clear(model_.u0);
+    response_->Clear(model_.u0, AlfaText(result.alfa, modalsynth::DecimalSeparator()));
     response_->Show(result.curves->y, result.curves->z2, result.curves->u);
     poleMap_->Show(report);
     report_->setPlainText(Lines(modalsynth::analysis::ReportLines(report)));
@@ -200,4 +211,16 @@ void ResponseWindow::SaveChart(const std::filesystem::path& path, PictureFormat 
     } catch (const std::exception& error) {
         QMessageBox::critical(this, kApplicationTitle, QString::fromStdString(error.what()));
     }
+}
+
+bool ResponseWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == poleView_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        // One notch (120) zooms by a quarter.
+        poleMap_->ZoomAt(poleView_->mapToScene(wheel->position().toPoint()),
+                         std::pow(1.25, wheel->angleDelta().y() / 120.0));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

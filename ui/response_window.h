@@ -3,8 +3,10 @@
 #include "chart_picture.h"
 #include "design_analysis.h"
 #include "latest_job_runner.h"
+#include "pole_map_chart.h"
 #include "response_chart.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -46,6 +48,10 @@ public slots:
     // Writes the response chart to `path`; an error box on failure.
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
 
+protected:
+    // The mouse wheel over the pole map zooms it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Result;
     void Request(float alfa);
@@ -58,6 +64,7 @@ private:
     QLabel* range_;
     QChartView* responseView_;
     QChartView* poleView_;
+    QCheckBox* dominantPoles_;
     std::unique_ptr<ResponseChart> response_;
     std::unique_ptr<PoleMapChart> poleMap_;
     QPlainTextEdit* report_;
