@@ -5,14 +5,19 @@
 #include "step_response.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace modalsynth::analysis {
 namespace {
 
+// The double nearest to the value's four-significant-digit decimal, so that
+// it prints as "8.434".
 double FourSignificantDigits(double value)
 {
-    const double unit = std::pow(10.0, std::floor(std::log10(std::fabs(value))) - 3);
-    return std::round(value / unit) * unit;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return std::strtod(text, nullptr);
 }
 
 }  // namespace
