@@ -6,9 +6,14 @@
 #include "step_response.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace modalsynth::analysis {
 namespace {
+
+// Below this many alfa values per thread, a thread costs more than it saves.
+constexpr std::size_t kAlfasPerWorker = 64;
 
 std::optional<double> RadiusAt(const ModelParameters& model, float alfa)
 {
@@ -40,13 +45,32 @@ EulerCheck CheckEulerAlongSweep(const ModelParameters& model, const std::vector<
                                 std::stop_token cancel)
 {
     EulerCheck check;
-    check.radii.reserve(sweptAlfas.size());
+    // The radii are independent of each other: one thread per core takes
+    // every n-th alfa.
+    const std::size_t count = sweptAlfas.size();
+    check.radii.resize(count);
+    const auto workers = static_cast<unsigned>(
+        std::clamp<std::size_t>(count / kAlfasPerWorker, 1, std::max(1u, std::thread::hardware_concurrency())));
+    std::atomic<bool> cancelled = false;
+    {
+        std::vector<std::jthread> threads;
+        for (unsigned worker = 0; worker < workers; ++worker)
+            threads.emplace_back([&, worker] {
+                for (std::size_t i = worker; i < count && !cancelled; i += workers) {
+                    if (cancel.stop_requested())
+                        cancelled = true;
+                    else
+                        check.radii[i] = RadiusAt(model, sweptAlfas[i]);
+                }
+            });
+    }
+    if (cancelled)
+        throw RunCancelled{};
+
     std::vector<float> divergent;
-    for (float alfa : sweptAlfas) {
-        if (cancel.stop_requested())
-            throw RunCancelled{};
-        const std::optional<double> radius = RadiusAt(model, alfa);
-        check.radii.push_back(radius);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float alfa = sweptAlfas[i];
+        const std::optional<double>& radius = check.radii[i];
         if (!radius)
             continue;
         check.largestRadius = std::max(check.largestRadius, *radius);

@@ -54,7 +54,8 @@ void BM_euler_check_10k(benchmark::State& state)
 }
 
 BENCHMARK(BM_u0_limit_shipped)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_euler_check_10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Process CPU time: the check runs on one thread per core.
+BENCHMARK(BM_euler_check_10k)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 
