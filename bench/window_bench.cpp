@@ -6,7 +6,6 @@
 #include "bench_ratios.h"
 #include "chart_recorder.h"
 #include "null_sinks.h"
-#include "parameter_reading.h"
 #include "response_window.h"
 #include "synthesis_engine.h"
 
