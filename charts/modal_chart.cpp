@@ -101,22 +101,22 @@ void ModalChart::MarkOptimum(double alfa, double e)
     optimum_->replace({QPointF(alfa, e)});
 }
 
-void ModalChart::MarkU0Limit(std::optional<double> alfa)
+void ModalChart::ShowSweepChecks(const modalsynth::analysis::SweepChecks& checks)
 {
-    u0LimitAlfa_ = alfa;
+    u0LimitAlfa_ = checks.u0LimitAlfa;
+    eulerRange_.reset();
+    if (checks.euler.divergenceAlfa)
+        eulerRange_ = std::pair<double, double>(*checks.euler.divergenceAlfa, checks.sweptAlfas.back());
     DrawMarks();
 }
 
-void ModalChart::ShadeEulerDivergence(std::optional<std::pair<double, double>> alfaRange)
-{
-    eulerRange_ = alfaRange;
-    DrawMarks();
-}
-
-// The marks span the left axis's range, whatever it is now.
+// The marks span the left axis's range, whatever it is now; a mark that does
+// not exist is hidden, so that no picture holds an empty shape of it.
 void ModalChart::DrawMarks()
 {
     const double low = left_->min(), high = left_->max();
+    u0Limit_->setVisible(u0LimitAlfa_.has_value());
+    eulerShade_->setVisible(eulerRange_.has_value());
     if (u0LimitAlfa_)
         u0Limit_->replace({{*u0LimitAlfa_, low}, {*u0LimitAlfa_, high}});
     else

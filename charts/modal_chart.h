@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine_interfaces.h"
+#include "sweep_checks.h"
 #include "thinned_curve.h"
 
 #include <QtCharts/QAreaSeries>
@@ -39,13 +40,12 @@ public:
     // Marks the chosen optimum on the e curve; emptying the e series removes it.
     void MarkOptimum(double alfa, double e);
     QScatterSeries* OptimumMarker() const { return optimum_; }
-    // A thin dashed vertical line at the alfa where umax reaches u0; none
-    // when empty. Emptying the e series removes it.
-    void MarkU0Limit(std::optional<double> alfa);
+    // Marks the sweep's checks: a thin dashed vertical line at the exact u0
+    // limit, and a light shading from the first Euler-divergent alfa to the
+    // last swept one; each only where it exists. Emptying the e series
+    // removes them.
+    void ShowSweepChecks(const modalsynth::analysis::SweepChecks& checks);
     QLineSeries* U0LimitLine() const { return u0Limit_; }
-    // Lightly shades the alfa range where the Euler simulation diverges;
-    // none when empty. Emptying the e series removes it.
-    void ShadeEulerDivergence(std::optional<std::pair<double, double>> alfaRange);
     QAreaSeries* EulerDivergenceShade() const { return eulerShade_; }
     // How many points were added to a series (it may draw fewer).
     std::size_t PointCount(int index) const { return CurveOf(index).Count(); }

@@ -61,8 +61,10 @@ public:
 constexpr QSize kSweepChartSize(742, 337);
 constexpr QSize kResponseChartSize(742, 400);
 
-// Writes what the sweep plotted, also when it stopped on an error.
-void WriteSweepOutputs(const cli::CliOptions& options, const ChartRecorder& recorded, int& argc, char** argv)
+// Writes what the sweep plotted, also when it stopped on an error; the
+// picture marks the optimum and the sweep's checks as the window does.
+void WriteSweepOutputs(const cli::CliOptions& options, const ChartRecorder& recorded, const SynthesisEngine& engine,
+                       int& argc, char** argv)
 {
     if (options.csv)
         cli::WritePointsCsv(recorded, *options.csv);
@@ -73,6 +75,9 @@ void WriteSweepOutputs(const cli::CliOptions& options, const ChartRecorder& reco
     for (int index = 0; index < ChartRecorder::kSeriesCount; ++index)
         for (const ChartPoint& point : recorded.Series(index))
             chart.AddPoint(index, point.x, point.y, point.colour);
+    if (engine.sweepOptimum)
+        chart.MarkOptimum(engine.sweepOptimum->alfa, engine.sweepOptimum->e);
+    chart.ShowSweepChecks(analysis::CheckSweep(engine));
     chart.Publish();
     output.Write(options.png, options.svg);
 }
@@ -162,10 +167,10 @@ int Run(const cli::CliOptions& options, int& argc, char** argv)
     try {
         engine.SweepCommand(chart, events);
     } catch (...) {
-        WriteSweepOutputs(options, chart, argc, argv);
+        WriteSweepOutputs(options, chart, engine, argc, argv);
         throw;
     }
-    WriteSweepOutputs(options, chart, argc, argv);
+    WriteSweepOutputs(options, chart, engine, argc, argv);
     return 0;
 }
 

@@ -80,11 +80,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
       engine_(parameters_.file, log_)
 {
     chart_ = std::make_unique<ModalChart>(ui_->Chart1->chart());
-    connect(&sweepChecks_, &SweepChecksRunner::Ready, this, [this](auto checks) {
-        chart_->MarkU0Limit(checks->u0LimitAlfa);
-        if (checks->euler.divergenceAlfa)
-            chart_->ShadeEulerDivergence(std::pair<double, double>(*checks->euler.divergenceAlfa, checks->sweptAlfas.back()));
-    });
+    connect(&sweepChecks_, &SweepChecksRunner::Ready, this, [this](auto checks) { chart_->ShowSweepChecks(*checks); });
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
