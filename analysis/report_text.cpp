@@ -8,13 +8,18 @@
 namespace modalsynth::analysis {
 namespace {
 
-// A value with `decimals` decimals, or "нет" when it does not exist.
-std::string Value(const std::optional<double>& value, int decimals, const std::string& unit = "")
+// A value with `decimals` decimals, or `missing` when it does not exist. A
+// value that rounds to zero prints without a minus sign.
+std::string Value(const std::optional<double>& value, int decimals, const std::string& unit = "",
+                  const std::string& missing = "нет")
 {
     if (!value)
-        return "нет";
+        return missing;
     const std::string format = "%." + std::to_string(decimals) + "f";
-    return FormatLine(format, {*value}) + (unit.empty() ? "" : " " + unit);
+    std::string text = FormatLine(format, {*value});
+    if (text.front() == '-' && text.find_first_not_of("-0.,") == std::string::npos)
+        text.erase(0, 1);
+    return text + (unit.empty() ? "" : " " + unit);
 }
 
 std::string Significant4(double value)
@@ -50,7 +55,9 @@ std::vector<std::string> RunLines(const DesignReport& report)
                     Value(m.undershootPercent, 2, "%"));
     lines.push_back("Максимум y=" + Value(m.peak, 5) + " при t=" + Value(m.peakTime, 4, "с"));
     lines.push_back("Ошибка в конце 1 - y = " + Value(m.finalError, 5));
-    lines.push_back("IAE = E = " + Value(m.iae, 5) + " с, e = x1·E = " + Value(m.e, 5));
+    // IAE and e exist for runs that reach tfinite; the last pass tried is the one after those done.
+    const std::string aborted = "нет (расчет прерван на шаге " + std::to_string(report.passes + 1) + ")";
+    lines.push_back("IAE = E = " + Value(m.iae, 5, "с", aborted) + ", e = x1·E = " + Value(m.e, 5, "", aborted));
     lines.push_back("ISE = " + Value(m.ise, 5) + " с, ITAE = " + Value(m.itae, 5) + " с²");
     lines.push_back("umax=" + Value(m.umax, 5) + " umin=" + Value(m.umin, 5));
     return lines;
@@ -99,7 +106,8 @@ std::vector<std::string> PoleLines(const DesignReport& report)
 
 std::vector<std::string> ReportLines(const DesignReport& report)
 {
-    std::vector<std::string> lines{FormatLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f",
+    // The coefficients with the precision of the optimum's log line.
+    std::vector<std::string> lines{FormatLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.10f b1=%.10f",
                                               {report.alfa, report.coefficients.Ke, report.coefficients.b2,
                                                report.coefficients.b1})};
     for (auto part : {RunLines(report), PoleLines(report)})

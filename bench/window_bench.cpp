@@ -6,7 +6,6 @@
 #include "bench_ratios.h"
 #include "chart_recorder.h"
 #include "null_sinks.h"
-#include "parameter_reading.h"
 #include "response_window.h"
 #include "synthesis_engine.h"
 
@@ -101,16 +100,22 @@ void WaitForDesign(ResponseWindow& window, int shown)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
-// Moving the slider: one response of the shipped file (5000 passes)
-// recomputed and its window redrawn.
+// The shipped file with a step of 0.01: 1000 swept alfa values for the slider.
+std::filesystem::path SliderFile()
+{
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "modalsynth-slider-bench.txt";
+    std::ofstream(file) << "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+                           "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.01\n[Model]\nfactor=10\ntfinite=5\n";
+    return file;
+}
+
+// Moving the slider: the file read anew, one response of the shipped file
+// (5000 passes) recomputed with its metrics and poles, and the window redrawn.
 void BM_response_slider(benchmark::State& state)
 {
-    ModelParameters model;
-    ReadModelParameters(SweepFile(20), model);
-    model.tfinite = 5;  // the shipped file's run
     ResponseWindow window;
     window.show();
-    window.ShowDesign(model, 13);
+    window.ShowDesign(SliderFile(), 13);
     WaitForDesign(window, 0);
     auto* slider = window.findChild<QSlider*>("alfaSlider");
     int step = 0;
@@ -126,17 +131,17 @@ void BM_response_slider(benchmark::State& state)
 // window's event loop had to wait meanwhile (counter max_event_gap_ms).
 void BM_response_long_run(benchmark::State& state)
 {
-    ModelParameters model;
-    ReadModelParameters(SweepFile(20), model);
-    model.tfinite = 1000;  // dt = 0.001: 10^6 passes
-    model.x1 = 0;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "modalsynth-long-run-bench.txt";
+    // tfinite = 1000 with dt = 0.001: 10^6 passes.
+    std::ofstream(file) << "[Data]\nx1=0\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+                           "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=1000\n";
     ResponseWindow window;
     window.show();
     QApplication::processEvents();
     double worstGap = 0;
     for (auto _ : state) {
         const int shown = window.ShownCount();
-        window.ShowDesign(model, 13);
+        window.ShowDesign(file, 13);
         auto last = std::chrono::steady_clock::now();
         while (window.ShownCount() <= shown) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

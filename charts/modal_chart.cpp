@@ -26,8 +26,6 @@ constexpr SeriesLook kSeriesLooks[ModalChart::kSeriesCount] = {
     {"Series4", Qt::blue, false},
 };
 
-constexpr int kDefaultTickCount = 5;
-
 }  // namespace
 
 ModalChart::ModalChart(QChart* chart)
@@ -60,6 +58,19 @@ ModalChart::ModalChart(QChart* chart)
     chart_->addSeries(optimum_);
     optimum_->attachAxis(bottom_);
     optimum_->attachAxis(left_);
+    // The u0 limit and the Euler shading are no curves either.
+    u0Limit_ = new QLineSeries(chart_);
+    u0Limit_->setName(QStringLiteral("umax = u0"));
+    u0Limit_->setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    eulerShade_ = new QAreaSeries(new QLineSeries(chart_), new QLineSeries(chart_));
+    eulerShade_->setName(QStringLiteral("моделирование расходится"));
+    eulerShade_->setPen(Qt::NoPen);
+    eulerShade_->setBrush(QColor(255, 170, 0, 50));
+    for (QAbstractSeries* mark : std::initializer_list<QAbstractSeries*>{eulerShade_, u0Limit_}) {
+        chart_->addSeries(mark);
+        mark->attachAxis(bottom_);
+        mark->attachAxis(left_);
+    }
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameInterval);
     frame_.callOnTimeout([this] { Publish(); });
@@ -67,8 +78,12 @@ ModalChart::ModalChart(QChart* chart)
 
 void ModalChart::ClearSeries(int index)
 {
-    if (index == 0)
+    if (index == 0) {
         optimum_->clear();
+        u0LimitAlfa_.reset();
+        eulerRange_.reset();
+        DrawMarks();
+    }
     curves_.at(static_cast<std::size_t>(index)).points.Clear();
     Changed(index);
 }
@@ -84,6 +99,35 @@ void ModalChart::AddPoint(int index, double x, double y, std::uint32_t colour)
 void ModalChart::MarkOptimum(double alfa, double e)
 {
     optimum_->replace({QPointF(alfa, e)});
+}
+
+void ModalChart::ShowSweepChecks(const modalsynth::analysis::SweepChecks& checks)
+{
+    u0LimitAlfa_ = checks.u0LimitAlfa;
+    eulerRange_.reset();
+    if (checks.euler.divergenceAlfa)
+        eulerRange_ = std::pair<double, double>(*checks.euler.divergenceAlfa, checks.sweptAlfas.back());
+    DrawMarks();
+}
+
+// The marks span the left axis's range, whatever it is now; a mark that does
+// not exist is hidden, so that no picture holds an empty shape of it.
+void ModalChart::DrawMarks()
+{
+    const double low = left_->min(), high = left_->max();
+    u0Limit_->setVisible(u0LimitAlfa_.has_value());
+    eulerShade_->setVisible(eulerRange_.has_value());
+    if (u0LimitAlfa_)
+        u0Limit_->replace({{*u0LimitAlfa_, low}, {*u0LimitAlfa_, high}});
+    else
+        u0Limit_->clear();
+    if (eulerRange_) {
+        eulerShade_->upperSeries()->replace({{eulerRange_->first, high}, {eulerRange_->second, high}});
+        eulerShade_->lowerSeries()->replace({{eulerRange_->first, low}, {eulerRange_->second, low}});
+    } else {
+        eulerShade_->upperSeries()->clear();
+        eulerShade_->lowerSeries()->clear();
+    }
 }
 
 void ModalChart::Changed(int index)
@@ -109,8 +153,8 @@ void ModalChart::Publish()
     Rescale();
 }
 
-// Fits each axis to the points of the series on it; an axis without points
-// keeps the range 0..1, and a single value gets a margin around it.
+// Fits each axis nicely to the points of the series on it; an axis without
+// points keeps the range 0..1, and a single value gets a margin around it.
 void ModalChart::Rescale()
 {
     struct Range {
@@ -126,30 +170,13 @@ void ModalChart::Rescale()
         x.Take(curve.MinX(), curve.MaxX());
         (kSeriesLooks[i].onRightAxis ? yRight : yLeft).Take(curve.MinY(), curve.MaxY());
     }
-    // The nice range is worked out on a detached axis, so that the chart's
-    // axes, and every series on them, are laid out anew only when it changes.
-    auto apply = [this](QValueAxis* axis, Range r) {
-        int ticks = kDefaultTickCount;
-        if (r.low > r.high) {
+    auto apply = [](QCategoryAxis* axis, Range r) {
+        if (r.low > r.high)
             r = {0, 1};
-        } else {
-            if (r.low == r.high) {
-                const double margin = r.low == 0 ? 1 : std::abs(r.low) * 0.1;
-                r.low -= margin;
-                r.high += margin;
-            }
-            niceRange_.setTickCount(kDefaultTickCount);
-            niceRange_.setRange(r.low, r.high);
-            niceRange_.applyNiceNumbers();
-            r = {niceRange_.min(), niceRange_.max()};
-            ticks = niceRange_.tickCount();
-        }
-        if (axis->min() != r.low || axis->max() != r.high)
-            axis->setRange(r.low, r.high);
-        if (axis->tickCount() != ticks)
-            axis->setTickCount(ticks);
+        FitNicely(axis, r.low, r.high);
     };
     apply(bottom_, x);
     apply(left_, yLeft);
     apply(right_, yRight);
+    DrawMarks();
 }

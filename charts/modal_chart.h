@@ -1,17 +1,21 @@
 #pragma once
 
 #include "engine_interfaces.h"
+#include "sweep_checks.h"
 #include "thinned_curve.h"
 
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
-#include <QtCharts/QValueAxis>
+#include <QtCharts/QCategoryAxis>
 #include <QTimer>
 
 #include <array>
 #include <chrono>
+#include <optional>
+#include <utility>
 
 // The chart of the sweep: e against alfa on the left axis, the largest control
 // value and its limit on the right axis. The one place that knows the chart
@@ -36,6 +40,13 @@ public:
     // Marks the chosen optimum on the e curve; emptying the e series removes it.
     void MarkOptimum(double alfa, double e);
     QScatterSeries* OptimumMarker() const { return optimum_; }
+    // Marks the sweep's checks: a thin dashed vertical line at the exact u0
+    // limit, and a light shading from the first Euler-divergent alfa to the
+    // last swept one; each only where it exists. Emptying the e series
+    // removes them.
+    void ShowSweepChecks(const modalsynth::analysis::SweepChecks& checks);
+    QLineSeries* U0LimitLine() const { return u0Limit_; }
+    QAreaSeries* EulerDivergenceShade() const { return eulerShade_; }
     // How many points were added to a series (it may draw fewer).
     std::size_t PointCount(int index) const { return CurveOf(index).Count(); }
 
@@ -53,14 +64,18 @@ private:
     const ThinnedCurve& CurveOf(int index) const { return curves_.at(static_cast<std::size_t>(index)).points; }
     void Changed(int index);
     void Rescale();
+    void DrawMarks();
 
     QChart* chart_;
-    QValueAxis* bottom_;
-    QValueAxis* left_;
-    QValueAxis* right_;
+    QCategoryAxis* bottom_;
+    QCategoryAxis* left_;
+    QCategoryAxis* right_;
     std::array<QLineSeries*, kSeriesCount> series_{};
     QScatterSeries* optimum_;
+    QLineSeries* u0Limit_;
+    QAreaSeries* eulerShade_;
+    std::optional<double> u0LimitAlfa_;
+    std::optional<std::pair<double, double>> eulerRange_;
     std::array<SeriesData, kSeriesCount> curves_;
-    QValueAxis niceRange_;
     QTimer frame_;
 };

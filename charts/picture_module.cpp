@@ -64,13 +64,16 @@ private:
     std::unique_ptr<QChartView> view_;
 };
 
-Pictures Sweep(const ChartRecorder& recorded, Formats formats)
+Pictures Sweep(const ChartRecorder& recorded, const SweepMarks& marks, Formats formats)
 {
     Canvas canvas(kSweepChartSize);
     ModalChart chart(canvas.Chart());
     for (int index = 0; index < ChartRecorder::kSeriesCount; ++index)
         for (const ChartPoint& point : recorded.Series(index))
             chart.AddPoint(index, point.x, point.y, point.colour);
+    if (marks.optimum)
+        chart.MarkOptimum(marks.optimum->alfa, marks.optimum->e);
+    chart.ShowSweepChecks(marks.checks);
     chart.Publish();
     return canvas.Draw(formats);
 }

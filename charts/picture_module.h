@@ -6,6 +6,9 @@
 // below; the module and the command line are built from the same sources.
 #include "chart_recorder.h"
 #include "design_analysis.h"
+#include "sweep_checks.h"
+
+#include <optional>
 
 #include <string>
 
@@ -13,7 +16,7 @@ namespace modalsynth::pictures {
 
 inline constexpr const char* kPictureModuleEntry = "modalsynth_picture_module";
 // Changes whenever the table or the types it hands across change.
-inline constexpr int kPictureModuleVersion = 1;
+inline constexpr int kPictureModuleVersion = 2;
 
 struct Formats {
     bool png = false;
@@ -33,10 +36,20 @@ public:
     virtual Pictures Draw(Formats formats) = 0;
 };
 
+// What the sweep chart marks beside its points, as the window's chart does.
+struct SweepMarks {
+    struct Optimum {
+        float alfa;
+        float e;
+    };
+    std::optional<Optimum> optimum;  // the sweep's choice, when it made one
+    analysis::SweepChecks checks;    // the exact u0 limit and the Euler check
+};
+
 struct PictureModule {
     int version;
-    // The sweep chart (742 x 337) with the points the sweep plotted.
-    Pictures (*sweep)(const ChartRecorder& recorded, Formats formats);
+    // The sweep chart (742 x 337) with the points the sweep plotted and its marks.
+    Pictures (*sweep)(const ChartRecorder& recorded, const SweepMarks& marks, Formats formats);
     // A response chart (742 x 400) for the control limit u0; the caller
     // deletes it.
     ResponsePicture* (*newResponse)(double u0);

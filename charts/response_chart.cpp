@@ -9,23 +9,24 @@
 
 namespace {
 
-// The range of the values with a small margin; 0..1 without values.
-void Fit(QValueAxis* axis, double low, double high)
+const QString kTitle = QStringLiteral("Переходный процесс");
+
+// The values with a small margin, on a nice scale; 0..1 without values.
+void Fit(QCategoryAxis* axis, double low, double high)
 {
     if (!(low <= high)) {
-        axis->setRange(0, 1);
+        FitNicely(axis, 0, 1);
         return;
     }
     const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::fabs(low) * 0.1);
-    axis->setRange(low - margin, high + margin);
-    axis->applyNiceNumbers();
+    FitNicely(axis, low - margin, high + margin);
 }
 
 }  // namespace
 
 ResponseChart::ResponseChart(QChart* chart) : chart_(chart)
 {
-    SetUpChart(chart_, QStringLiteral("Переходный процесс"));
+    SetUpChart(chart_, kTitle);
     time_ = AddAxis(chart_, QStringLiteral("t, с"), Qt::AlignBottom);
     output_ = AddAxis(chart_, QStringLiteral("y, z2"), Qt::AlignLeft);
     control_ = AddAxis(chart_, QStringLiteral("u"), Qt::AlignRight);
@@ -58,11 +59,25 @@ ResponseChart::ResponseChart(QChart* chart) : chart_(chart)
     Publish();
 }
 
-void ResponseChart::Clear(double u0)
+void ResponseChart::Clear(double u0, const QString& alfaText)
 {
     for (ThinnedCurve& curve : curves_)
         curve.Clear();
     u0_ = u0;
+    alfaText_ = alfaText;
+    MarkNotCurrent(false);
+}
+
+void ResponseChart::MarkNotCurrent(bool notCurrent)
+{
+    if (alfaText_.isEmpty()) {
+        chart_->setTitle(kTitle);
+        return;
+    }
+    chart_->setTitle(notCurrent ? kTitle + QStringLiteral(": результаты для alfa = ") + alfaText_ +
+                                      QStringLiteral(" (не текущие)")
+                                : kTitle + QStringLiteral(", alfa = ") + alfaText_);
+    chart_->setOpacity(notCurrent ? 0.4 : 1.0);
 }
 
 void ResponseChart::Row(const modalsynth::analysis::TrajectoryRow& row)
@@ -86,9 +101,9 @@ void ResponseChart::Publish()
         series_[static_cast<std::size_t>(i)]->replace(curves_[static_cast<std::size_t>(i)].Points());
     const ThinnedCurve& y = curves_[kY];
     const double start = y.Empty() ? 0 : y.MinX(), end = y.Empty() ? 1 : y.MaxX();
-    series_[kUpperLimit]->replace({{start, u0_}, {end, u0_}});
-    series_[kLowerLimit]->replace({{start, -u0_}, {end, -u0_}});
-    time_->setRange(start, end > start ? end : start + 1);
+    FitNicely(time_, start, end > start ? end : start + 1);
+    series_[kUpperLimit]->replace({{time_->min(), u0_}, {time_->max(), u0_}});
+    series_[kLowerLimit]->replace({{time_->min(), -u0_}, {time_->max(), -u0_}});
     const ThinnedCurve& z2 = curves_[kZ2];
     const ThinnedCurve& u = curves_[kU];
     Fit(output_, y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY()), y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY()));
@@ -98,46 +113,4 @@ void ResponseChart::Publish()
     series_[kUpperLimit]->setVisible(showLimits);
     series_[kLowerLimit]->setVisible(showLimits);
     Fit(control_, std::min(umin, showLimits ? -std::fabs(u0_) : umin), std::max(umax, showLimits ? std::fabs(u0_) : umax));
-}
-
-PoleMapChart::PoleMapChart(QChart* chart) : chart_(chart)
-{
-    SetUpChart(chart_, QStringLiteral("Полюса"));
-    re_ = AddAxis(chart_, QStringLiteral("Re s"), Qt::AlignBottom);
-    im_ = AddAxis(chart_, QStringLiteral("Im s"), Qt::AlignLeft);
-    alfaLine_ = new QLineSeries(chart_);
-    alfaLine_->setName(QStringLiteral("Re = -alfa"));
-    alfaLine_->setPen(QPen(QColor(160, 160, 160), 1, Qt::DashLine));
-    design_ = new QScatterSeries(chart_);
-    design_->setName(QStringLiteral("по замыслу (трехкратный)"));
-    design_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    design_->setColor(QColor(255, 0, 0));
-    design_->setMarkerSize(12);
-    true_ = new QScatterSeries(chart_);
-    true_->setName(QStringLiteral("с измерительными звеньями"));
-    true_->setColor(QColor(0, 0, 255));
-    true_->setMarkerSize(9);
-    for (QXYSeries* series : std::initializer_list<QXYSeries*>{alfaLine_, design_, true_}) {
-        chart_->addSeries(series);
-        series->attachAxis(re_);
-        series->attachAxis(im_);
-    }
-    chart_->legend()->setAlignment(Qt::AlignBottom);
-}
-
-void PoleMapChart::Show(const modalsynth::analysis::DesignReport& report)
-{
-    QList<QPointF> poles;
-    double low = -report.alfa, high = 0, extent = 1;
-    for (const modalsynth::analysis::Pole& pole : report.closedLoopPoles) {
-        poles.append({pole.re, pole.im});
-        low = std::min(low, pole.re);
-        high = std::max(high, pole.re);
-        extent = std::max(extent, std::fabs(pole.im));
-    }
-    true_->replace(poles);
-    design_->replace({{-static_cast<double>(report.alfa), 0}});
-    Fit(re_, low, high);
-    Fit(im_, -extent, extent);
-    alfaLine_->replace({{-static_cast<double>(report.alfa), im_->min()}, {-static_cast<double>(report.alfa), im_->max()}});
 }

@@ -23,8 +23,12 @@ int RunSweep(CommandContext& context)
     }
     if (context.csv)
         context.csv->Write(PointsCsv(chart));
-    if (context.pictures)
-        context.WritePictures(context.pictures->sweep(chart, context.PictureFormats()));
+    if (context.pictures) {
+        pictures::SweepMarks marks{.optimum = std::nullopt, .checks = analysis::CheckSweep(context.engine)};
+        if (const auto& optimum = context.engine.sweepOptimum)
+            marks.optimum = pictures::SweepMarks::Optimum{optimum->alfa, optimum->e};
+        context.WritePictures(context.pictures->sweep(chart, marks, context.PictureFormats()));
+    }
     CommitAll({Given(context.csv), Given(context.png), Given(context.svg)});
     return 0;
 }

@@ -80,6 +80,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
       engine_(parameters_.file, log_)
 {
     chart_ = std::make_unique<ModalChart>(ui_->Chart1->chart());
+    connect(&sweepChecks_, &SweepChecksRunner::Ready, this, [this](auto checks) { chart_->ShowSweepChecks(*checks); });
 
     popupMenu1_ = new QMenu(this);
     popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
@@ -175,6 +176,7 @@ void TForm1::RunSweep()
         chart_->MarkOptimum(engine_.sweepOptimum->alfa, engine_.sweepOptimum->e);
         designAlfa_ = engine_.sweepOptimum->alfa;
     }
+    sweepChecks_.Request(engine_);
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos)
@@ -205,6 +207,8 @@ void TForm1::OpenParameterEditor()
         connect(editor_, &ParameterEditor::FileSaved, this, [this](const std::filesystem::path& file) {
             parameters_ = file;
             engine_.SetParameterFile(file);
+            if (response_ != nullptr)
+                response_->ParametersSaved(file);
         });
     }
     BringUp(editor_);
@@ -223,7 +227,7 @@ void TForm1::OpenResponseWindow(std::optional<float> alfa)
         response_ = new ResponseWindow(this);
         response_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    response_->ShowDesign(model, alfa.value_or(designAlfa_.value_or(model.alfa1)));
+    response_->ShowDesign(parameters_.file, alfa.value_or(designAlfa_.value_or(model.alfa1)));
     BringUp(response_);
 }
 
@@ -266,6 +270,11 @@ void TForm1::closeEvent(QCloseEvent* event)
     if (sweepRunning_) {
         stopRequested_ = true;
         closePending_ = true;
+        event->ignore();
+        return;
+    }
+    // Unsaved edits in the editor are not lost silently.
+    if (editor_ != nullptr && editor_->isVisible() && !editor_->close()) {
         event->ignore();
         return;
     }

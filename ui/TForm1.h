@@ -6,6 +6,7 @@
 #include "parameter_editor.h"
 #include "parameter_location.h"
 #include "response_window.h"
+#include "sweep_checks_runner.h"
 #include "synthesis_engine.h"
 
 #include <QMenu>
@@ -87,6 +88,8 @@ private:
     MemoLog log_;
     modalsynth::SynthesisEngine engine_;
     std::unique_ptr<ModalChart> chart_;
+    // The exact u0 limit and the Euler check of the last sweep, for the chart.
+    SweepChecksRunner sweepChecks_;
     QMenu* popupMenu1_;
     QShortcut* stopShortcut_;
     // Stored layout: what stays fixed while the window is resized.

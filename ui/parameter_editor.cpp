@@ -3,6 +3,7 @@
 #include "file_store.h"
 #include "message_presenter.h"
 
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -15,6 +16,12 @@ namespace {
 
 using modalsynth::kParameterTable;
 using modalsynth::ParameterDocument;
+
+// A field's frame: the same width with or without a problem, so the field
+// keeps its size when it turns red.
+const QString kFieldStyle = QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; padding: 1px; }");
+const QString kProblemFieldStyle =
+    QStringLiteral("QLineEdit { border: 1px solid #d00000; padding: 1px; background: #ffe0e0; }");
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
@@ -32,6 +39,24 @@ QString RowLabel(const modalsynth::ParameterSpec& spec)
 bool BoxEditorDialogs::Ask(const QString& question)
 {
     return QMessageBox::question(parent_, kApplicationTitle, question) == QMessageBox::Yes;
+}
+
+EditorDialogs::UnsavedChoice BoxEditorDialogs::AskAboutUnsaved(const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, question,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return UnsavedChoice::Save;
+    case QMessageBox::Discard:
+        return UnsavedChoice::Discard;
+    default:
+        return UnsavedChoice::Cancel;
+    }
 }
 
 void BoxEditorDialogs::ShowError(const QString& text)
@@ -80,9 +105,18 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
         }
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("edit_") + FromStd(std::string(spec.key)));
+        // The reason's line is reserved whether or not there is one, and a
+        // long reason is cut rather than widening the window, so nothing
+        // moves while one types; the field's tooltip holds the whole reason.
+        edit->setStyleSheet(kFieldStyle);
         auto* problem = new QLabel(this);
         problem->setObjectName(QStringLiteral("problem_") + FromStd(std::string(spec.key)));
         problem->setStyleSheet(QStringLiteral("color: #b00000"));
+        problem->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        problem->setFixedHeight(problem->fontMetrics().height());
+        QSizePolicy keepPlace = problem->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        problem->setSizePolicy(keepPlace);
         auto* label = new QLabel(RowLabel(spec), this);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
@@ -102,6 +136,9 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
     fileNotice_->setWordWrap(true);
     rewriteButton_ = new QPushButton(QStringLiteral("Переписать в региональном формате"), this);
     rewriteButton_->setObjectName(QStringLiteral("rewriteButton"));
+    QSizePolicy keepPlace = rewriteButton_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    rewriteButton_->setSizePolicy(keepPlace);
     connect(rewriteButton_, &QPushButton::clicked, this, &ParameterEditor::RewriteInRegionalFormat);
     layout->addWidget(fileNotice_);
     layout->addWidget(rewriteButton_);
@@ -159,7 +196,7 @@ void ParameterEditor::ShowProblems()
         const std::optional<std::string> problem = document_.Problem(i);
         problems_[i]->setText(problem ? FromStd(*problem) : QString());
         problems_[i]->setVisible(problem.has_value());
-        edits_[i]->setStyleSheet(problem ? QStringLiteral("background: #ffe0e0") : QString());
+        edits_[i]->setStyleSheet(problem ? kProblemFieldStyle : kFieldStyle);
         edits_[i]->setToolTip(problem ? FromStd(*problem) : QString());
     }
     rewriteButton_->setVisible(document_.CanRewriteInRegionalFormat());
@@ -198,17 +235,43 @@ bool ParameterEditor::Write(const std::optional<std::filesystem::path>& elsewher
 
 void ParameterEditor::Save()
 {
+    SaveChanges();
+}
+
+bool ParameterEditor::SaveChanges()
+{
     try {
         if (document_.Location().saveTo == document_.Location().file && document_.ChangedOnDisk() &&
             !dialogs_->Ask(QStringLiteral("Файл «") + FromPath(document_.Location().file) +
                            QStringLiteral("» изменился на диске после чтения. Записать в него ваши изменения? "
                                           "Остальное, что в нём изменилось, сохранится.")))
-            return;
+            return false;
     } catch (const modalsynth::FileError& error) {
         dialogs_->ShowError(FromStd(error.what()));
-        return;
+        return false;
     }
-    Write(std::nullopt);
+    return Write(std::nullopt);
+}
+
+void ParameterEditor::closeEvent(QCloseEvent* event)
+{
+    if (document_.Modified()) {
+        switch (dialogs_->AskAboutUnsaved(QStringLiteral("В окне «Параметры» есть несохранённые изменения. "
+                                                         "Сохранить их перед закрытием?"))) {
+        case EditorDialogs::UnsavedChoice::Save:
+            if (!SaveChanges()) {
+                event->ignore();
+                return;
+            }
+            break;
+        case EditorDialogs::UnsavedChoice::Discard:
+            break;
+        case EditorDialogs::UnsavedChoice::Cancel:
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
 }
 
 void ParameterEditor::SaveAs()

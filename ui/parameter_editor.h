@@ -19,6 +19,9 @@ public:
     virtual ~EditorDialogs() = default;
     // A yes/no question; true for yes.
     virtual bool Ask(const QString& question) = 0;
+    // What to do with unsaved edits before they would be lost.
+    enum class UnsavedChoice { Save, Discard, Cancel };
+    virtual UnsavedChoice AskAboutUnsaved(const QString& question) = 0;
     virtual void ShowError(const QString& text) = 0;
     // Where to save instead of `current`; nothing when the user cancels.
     virtual std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& current) = 0;
@@ -29,6 +32,7 @@ class BoxEditorDialogs : public EditorDialogs {
 public:
     explicit BoxEditorDialogs(QWidget* parent) : parent_(parent) {}
     bool Ask(const QString& question) override;
+    UnsavedChoice AskAboutUnsaved(const QString& question) override;
     void ShowError(const QString& text) override;
     std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& current) override;
 
@@ -61,7 +65,12 @@ signals:
     // The commands read this file from now on.
     void FileSaved(const std::filesystem::path& file);
 
+protected:
+    // Unsaved edits are saved, discarded or kept open, as the user answers.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool SaveChanges();
     void ShowDocument();
     void ShowProblems();
     bool Write(const std::optional<std::filesystem::path>& elsewhere);

@@ -1,11 +1,16 @@
 #include "response_window.h"
 
+#include "alfa_text.h"
+#include "exceptions.h"
+#include "file_store.h"
 #include "message_presenter.h"
 #include "number_text.h"
-#include "file_store.h"
-#include "parameter_text.h"
+#include "parameter_reading.h"
+#include "parameter_table.h"
 #include "report_text.h"
+#include "shortest_text.h"
 #include "step_response.h"
+#include "swept_alfas.h"
 #include "thinned_curve.h"
 
 #include <QApplication>
@@ -14,12 +19,18 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace {
 
-constexpr int kSliderSteps = 1000;
+// The slider's keys: one swept alfa per arrow, ten per PageUp/PageDown.
+constexpr int kPageStep = 10;
+
+const QString kProblemFrame = QStringLiteral("QLineEdit { border: 2px solid #d00000; }");
 
 QString Lines(const std::vector<std::string>& lines)
 {
@@ -28,6 +39,8 @@ QString Lines(const std::vector<std::string>& lines)
         text << QString::fromStdString(line);
     return text.join('\n');
 }
+
+QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // The trajectory of a run kept for drawing: thinned curves of y, z2 and u.
 class CurveCollector : public modalsynth::analysis::TrajectorySink {
@@ -41,14 +54,66 @@ public:
     ThinnedCurve y, z2, u;
 };
 
+// A parameter's value as read, in its shortest text.
+QString ValueText(const modalsynth::ParameterSpec& spec, const modalsynth::ModelParameters& model)
+{
+    return spec.real != nullptr ? QString::fromStdString(modalsynth::analysis::ShortestText(model.*spec.real))
+                                : QString::number(model.*spec.integer);
+}
+
+// "Ku 2 → 3, u0 10 → 7": the parameters that differ, in the table's order.
+QString Differences(const modalsynth::ModelParameters& before, const modalsynth::ModelParameters& after)
+{
+    QStringList changed;
+    for (const modalsynth::ParameterSpec& spec : modalsynth::kParameterTable) {
+        const QString old = ValueText(spec, before), now = ValueText(spec, after);
+        if (old != now)
+            changed << QString::fromUtf8(spec.key.data(), static_cast<qsizetype>(spec.key.size())) + " " + old +
+                           QStringLiteral(" → ") + now;
+    }
+    return changed.join(QStringLiteral(", "));
+}
+
+// Why the coefficients fault for alfa, in Russian.
+QString CoefficientFault(float alfa, const std::exception_ptr& fault)
+{
+    QString what = QStringLiteral("ошибка вычисления");
+    try {
+        std::rethrow_exception(fault);
+    } catch (const modalsynth::EZeroDivide&) {
+        what = QStringLiteral("деление на ноль");
+    } catch (const modalsynth::EOverflow&) {
+        what = QStringLiteral("переполнение");
+    } catch (const modalsynth::EInvalidOp&) {
+        what = QStringLiteral("недопустимая операция");
+    } catch (...) {
+    }
+    return QStringLiteral("При alfa = %1 коэффициенты Ke, b2, b1 не вычисляются: %2")
+        .arg(AlfaText(alfa, modalsynth::DecimalSeparator()), what);
+}
+
+bool SameSweep(const modalsynth::ModelParameters& a, const modalsynth::ModelParameters& b)
+{
+    return a.alfa1 == b.alfa1 && a.alfa2 == b.alfa2 && a.alfastep == b.alfastep;
+}
+
+bool SameParameters(const modalsynth::ModelParameters& a, const modalsynth::ModelParameters& b)
+{
+    for (const modalsynth::ParameterSpec& spec : modalsynth::kParameterTable)
+        if (spec.real != nullptr ? a.*spec.real != b.*spec.real : a.*spec.integer != b.*spec.integer)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 // What a job hands to the window's thread.
 struct ResponseWindow::Result {
     unsigned generation;
     float alfa;
+    modalsynth::ModelParameters model;
     std::shared_ptr<const modalsynth::analysis::DesignReport> report;  // empty when the coefficients faulted
-    std::string fault;
+    std::exception_ptr fault;
     std::shared_ptr<const CurveCollector> curves;
 };
 
@@ -56,7 +121,7 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("ResponseWindow"));
     setWindowTitle(QStringLiteral("Переходный процесс"));
-    resize(900, 700);
+    resize(900, 760);
     auto* layout = new QVBoxLayout(this);
 
     auto* controls = new QHBoxLayout;
@@ -67,11 +132,36 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     controls->addWidget(alfaEdit_);
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("alfaSlider"));
-    slider_->setRange(0, kSliderSteps - 1);
+    slider_->setSingleStep(1);
+    slider_->setPageStep(kPageStep);
     controls->addWidget(slider_, 1);
     range_ = new QLabel(this);
     controls->addWidget(range_);
     layout->addLayout(controls);
+    // The reason a typed alfa is not taken, in a line of its own that is
+    // always there, so nothing moves when it appears.
+    alfaProblem_ = new QLabel(this);
+    alfaProblem_->setObjectName(QStringLiteral("alfaProblem"));
+    alfaProblem_->setStyleSheet(QStringLiteral("color: #b00000"));
+    alfaProblem_->setMinimumHeight(alfaProblem_->fontMetrics().height());
+    layout->addWidget(alfaProblem_);
+    parametersLine_ = new QLabel(this);
+    parametersLine_->setObjectName(QStringLiteral("parametersLine"));
+    parametersLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(parametersLine_);
+
+    auto* limit = new QHBoxLayout;
+    u0LimitLine_ = new QLabel(this);
+    u0LimitLine_->setObjectName(QStringLiteral("u0LimitLine"));
+    limit->addWidget(u0LimitLine_, 1);
+    openLimit_ = new QPushButton(QStringLiteral("Открыть этот расчет"), this);
+    openLimit_->setObjectName(QStringLiteral("openU0Limit"));
+    openLimit_->setEnabled(false);
+    limit->addWidget(openLimit_);
+    layout->addLayout(limit);
+    eulerLine_ = new QLabel(this);
+    eulerLine_->setObjectName(QStringLiteral("eulerLine"));
+    layout->addWidget(eulerLine_);
 
     auto* charts = new QHBoxLayout;
     responseView_ = new QChartView(this);
@@ -80,10 +170,19 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     response_ = std::make_unique<ResponseChart>(responseView_->chart());
     poleView_ = new QChartView(this);
     poleView_->setObjectName(QStringLiteral("poleMap"));
-    poleView_->setMinimumSize(300, 340);
+    poleView_->setMinimumSize(300, 320);
     poleMap_ = std::make_unique<PoleMapChart>(poleView_->chart());
+    poleView_->viewport()->installEventFilter(this);
+    dominantPoles_ = new QCheckBox(QStringLiteral("Доминирующие полюса"), this);
+    dominantPoles_->setObjectName(QStringLiteral("dominantPoles"));
+    connect(dominantPoles_, &QCheckBox::toggled, this, [this](bool dominant) {
+        poleMap_->SetFit(dominant ? PoleMapChart::Fit::DominantPoles : PoleMapChart::Fit::AllPoles);
+    });
+    auto* poles = new QVBoxLayout;
+    poles->addWidget(poleView_, 1);
+    poles->addWidget(dominantPoles_);
     charts->addWidget(responseView_, 3);
-    charts->addWidget(poleView_, 2);
+    charts->addLayout(poles, 2);
     layout->addLayout(charts, 1);
 
     report_ = new QPlainTextEdit(this);
@@ -100,7 +199,7 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     for (const auto& [format, name] : {std::pair(PictureFormat::Png, QStringLiteral("PNG")),
                                        std::pair(PictureFormat::Svg, QStringLiteral("SVG"))}) {
         chartMenu_->addAction(QStringLiteral("Сохранить как %1…").arg(name), this, [this, format, name] {
-            const QString path = QFileDialog::getSaveFileName(this, QString(), "response." + name.toLower(),
+            const QString path = QFileDialog::getSaveFileName(this, QString(), ResponsePictureName(shownAlfa_, name.toLower()),
                                                               QStringLiteral("%1 (*.%2)").arg(name, name.toLower()));
             if (!path.isEmpty())
                 SaveChart(path.toStdString(), format);
@@ -110,58 +209,193 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(responseView_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { chartMenu_->exec(responseView_->mapToGlobal(at)); });
 
-    connect(slider_, &QSlider::valueChanged, this, [this](int step) {
-        const double alfa = model_.alfa1 + (static_cast<double>(model_.alfa2) - model_.alfa1) * step / kSliderSteps;
-        alfaEdit_->setText(QString::fromStdString(modalsynth::RegionalText(static_cast<float>(alfa),
-                                                                           modalsynth::DecimalSeparator())));
-        Request(static_cast<float>(alfa));
+    connect(slider_, &QSlider::valueChanged, this, [this](int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= sweptAlfas_.size())
+            return;
+        const float alfa = sweptAlfas_[static_cast<std::size_t>(index)];
+        SetAlfaText(alfa);
+        ShowAlfaProblem({});
+        Request(alfa);
     });
     connect(alfaEdit_, &QLineEdit::returnPressed, this, &ResponseWindow::TypedAlfa);
+    connect(openLimit_, &QPushButton::clicked, this, [this] {
+        if (checks_ && checks_->u0LimitAlfa) {
+            const auto alfa = static_cast<float>(*checks_->u0LimitAlfa);
+            SetAlfaText(alfa);
+            ShowAlfaProblem({});
+            MoveSliderTo(alfa);
+            Request(alfa);
+        }
+    });
+    connect(&checksRunner_, &SweepChecksRunner::Ready, this, &ResponseWindow::ShowChecks);
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ResponseWindow::FileChanged);
+    // An atomic save replaces the file: the folder sees it come back.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!watcher_.files().contains(FromPath(parameterFile_)) && std::filesystem::exists(parameterFile_))
+            FileChanged();
+    });
 }
 
 ResponseWindow::~ResponseWindow() = default;
 
-void ResponseWindow::ShowDesign(const modalsynth::ModelParameters& model, float alfa)
+void ResponseWindow::ShowDesign(const std::filesystem::path& file, float alfa)
 {
-    model_ = model;
-    range_->setText(QStringLiteral("[%1; %2)").arg(model.alfa1).arg(model.alfa2));
-    const double span = static_cast<double>(model.alfa2) - model.alfa1;
-    {
-        const QSignalBlocker quiet(slider_);
-        slider_->setEnabled(span > 0);
-        slider_->setValue(span > 0 ? std::clamp(static_cast<int>(std::lround((alfa - model.alfa1) / span * kSliderSteps)),
-                                                0, kSliderSteps - 1)
-                                   : 0);
-    }
-    alfaEdit_->setText(QString::fromStdString(modalsynth::RegionalText(alfa, modalsynth::DecimalSeparator())));
+    parameterFile_ = file;
+    Watch();
+    SetAlfaText(alfa);
+    ShowAlfaProblem({});
     Request(alfa);
+    MoveSliderTo(alfa);
+}
+
+void ResponseWindow::ParametersSaved(const std::filesystem::path& file)
+{
+    parameterFile_ = file;
+    Watch();
+    Request(requestedAlfa_);
+}
+
+void ResponseWindow::Watch()
+{
+    const QStringList watched = watcher_.files() + watcher_.directories();
+    if (!watched.isEmpty())
+        watcher_.removePaths(watched);
+    if (std::filesystem::exists(parameterFile_))
+        watcher_.addPath(FromPath(parameterFile_));
+    const std::filesystem::path folder = std::filesystem::absolute(parameterFile_).parent_path();
+    if (std::filesystem::is_directory(folder))
+        watcher_.addPath(FromPath(folder));
+}
+
+void ResponseWindow::FileChanged()
+{
+    // A file replaced by a rename is no longer watched: watch it again.
+    if (!watcher_.files().contains(FromPath(parameterFile_)) && std::filesystem::exists(parameterFile_))
+        watcher_.addPath(FromPath(parameterFile_));
+    if (shownCount_ > 0 || Busy())
+        Request(requestedAlfa_);
+}
+
+void ResponseWindow::SetAlfaText(float alfa)
+{
+    alfaEdit_->setText(AlfaText(alfa, modalsynth::DecimalSeparator()));
+}
+
+// The slider stands at the swept alfa nearest to `alfa`, without computing it.
+void ResponseWindow::MoveSliderTo(float alfa)
+{
+    if (sweptAlfas_.empty())
+        return;
+    const auto after = std::lower_bound(sweptAlfas_.begin(), sweptAlfas_.end(), alfa);
+    auto nearest = after == sweptAlfas_.end() ? after - 1 : after;
+    if (after != sweptAlfas_.begin() && after != sweptAlfas_.end() && alfa - *(after - 1) <= *after - alfa)
+        nearest = after - 1;
+    const QSignalBlocker quiet(slider_);
+    slider_->setValue(static_cast<int>(nearest - sweptAlfas_.begin()));
+}
+
+void ResponseWindow::TakeSweep(const modalsynth::ModelParameters& model)
+{
+    sweptAlfas_ = modalsynth::analysis::SweptAlfas(model);
+    const QSignalBlocker quiet(slider_);
+    slider_->setEnabled(!sweptAlfas_.empty());
+    slider_->setRange(0, std::max(0, static_cast<int>(sweptAlfas_.size()) - 1));
+    range_->setText(QStringLiteral("[%1; %2), шаг %3: %4 знач.")
+                        .arg(AlfaText(model.alfa1), AlfaText(model.alfa2), AlfaText(model.alfastep))
+                        .arg(sweptAlfas_.size()));
 }
 
 void ResponseWindow::TypedAlfa()
 {
-    const auto typed = modalsynth::TextToExtended(alfaEdit_->text().toStdString(), modalsynth::DecimalSeparator());
-    if (typed.status != modalsynth::RealStatus::Ok || std::fabs(typed.value) > 3.4e38L) {
-        status_->setText(QStringLiteral("Надо указать степень устойчивости"));
+    const QString text = alfaEdit_->text();
+    const std::string separator = modalsynth::DecimalSeparator();
+    const auto typed = modalsynth::TextToExtended(text.toStdString(), separator);
+    if (text.trimmed().isEmpty()) {
+        ShowAlfaProblem(QStringLiteral("Введите alfa: число больше 0"));
         return;
     }
-    Request(static_cast<float>(typed.value));
+    if (typed.status == modalsynth::RealStatus::NotNumber) {
+        ShowAlfaProblem(QStringLiteral("«%1» — не число; десятичный разделитель: «%2»")
+                            .arg(text, QString::fromStdString(separator)));
+        return;
+    }
+    if (typed.status == modalsynth::RealStatus::OutOfRange || !std::isfinite(static_cast<float>(typed.value))) {
+        ShowAlfaProblem(QStringLiteral("alfa = %1 вне диапазона 32-битных чисел (до 3,4·10^38)").arg(text.trimmed()));
+        return;
+    }
+    if (!(typed.value > 0)) {
+        ShowAlfaProblem(QStringLiteral("alfa должна быть больше 0"));
+        return;
+    }
+    // The design computed is the typed alfa itself; the slider shows the
+    // nearest swept one.
+    const auto alfa = static_cast<float>(typed.value);
+    ShowAlfaProblem({});
+    MoveSliderTo(alfa);
+    Request(alfa);
+}
+
+// An empty reason clears the mark; the results stay marked as not current
+// until the design asked for is shown.
+void ResponseWindow::ShowAlfaProblem(const QString& reason)
+{
+    alfaProblem_->setText(reason);
+    alfaEdit_->setStyleSheet(reason.isEmpty() ? QString() : kProblemFrame);
+    if (!reason.isEmpty())
+        SetResultsCurrent(false);
+}
+
+void ResponseWindow::SetResultsCurrent(bool current)
+{
+    resultsCurrent_ = current;
+    response_->MarkNotCurrent(!current);
+    poleView_->chart()->setOpacity(current ? 1.0 : 0.4);
+    report_->setStyleSheet(current ? QString() : QStringLiteral("color: #909090"));
 }
 
 void ResponseWindow::Request(float alfa)
 {
+    requestedAlfa_ = alfa;
+    modalsynth::ModelParameters model;
+    try {
+        modalsynth::ReadModelParameters(parameterFile_, model);
+    } catch (const std::exception& error) {
+        status_->setText(QStringLiteral("Файл параметров не читается: ") + QString::fromStdString(error.what()));
+        SetResultsCurrent(false);
+        return;
+    }
+    QString line = QStringLiteral("Файл: ") + FromPath(parameterFile_);
+    if (lastModel_) {
+        const QString changed = Differences(*lastModel_, model);
+        if (!changed.isEmpty())
+            line += QStringLiteral(". Параметры изменены: ") + changed;
+    }
+    parametersLine_->setText(line);
+    if (!lastModel_ || !SameSweep(*lastModel_, model)) {
+        TakeSweep(model);
+        MoveSliderTo(alfa);
+    }
+    if (!lastModel_ || !SameParameters(*lastModel_, model)) {
+        checks_.reset();
+        u0LimitLine_->setText(QStringLiteral("umax = u0: расчет…"));
+        eulerLine_->setText(QStringLiteral("Моделирование: проверка…"));
+        openLimit_->setEnabled(false);
+        checksRunner_.Request(model);
+    }
+    lastModel_ = model;
+
     const unsigned generation = ++pendingGeneration_;
-    status_->setText(QStringLiteral("Расчет для alfa=%1…").arg(alfa));
-    const modalsynth::ModelParameters model = model_;
+    status_->setText(QStringLiteral("Расчет для alfa = %1…").arg(AlfaText(alfa, modalsynth::DecimalSeparator())));
     runner_.Submit([this, generation, alfa, model](std::stop_token stop) {
-        Result result{generation, alfa, nullptr, {}, nullptr};
+        Result result{generation, alfa, model, nullptr, nullptr, nullptr};
         auto curves = std::make_shared<CurveCollector>();
         try {
             result.report = std::make_shared<modalsynth::analysis::DesignReport>(
                 modalsynth::analysis::AnalyseDesign(model, alfa, curves.get(), stop));
         } catch (const modalsynth::RunCancelled&) {
             return;  // a newer alfa has come
-        } catch (const std::exception& fault) {
-            result.fault = fault.what();
+        } catch (const std::exception&) {
+            result.fault = std::current_exception();
         }
         result.curves = std::move(curves);
         QMetaObject::invokeMethod(this, [this, result] { Show(result); }, Qt::QueuedConnection);
@@ -173,18 +407,35 @@ void ResponseWindow::Show(const Result& result)
     if (result.generation < shownGeneration_)
         return;
     shownGeneration_ = result.generation;
-    shownAlfa_ = result.alfa;
     ++shownCount_;
+    const bool latest = !Busy();
     if (!result.report) {
-        status_->setText(QStringLiteral("alfa=%1: ").arg(result.alfa) + QString::fromStdString(result.fault));
+        if (latest) {
+            ShowAlfaProblem(CoefficientFault(result.alfa, result.fault));
+            status_->clear();
+        }
         return;
     }
+    shownAlfa_ = result.alfa;
+    shownModel_ = result.model;
     const modalsynth::analysis::DesignReport& report = *result.report;
-    response_->Clear(model_.u0);
+    response_->Clear(result.model.u0, AlfaText(result.alfa, modalsynth::DecimalSeparator()));
     response_->Show(result.curves->y, result.curves->z2, result.curves->u);
     poleMap_->Show(report);
     report_->setPlainText(Lines(modalsynth::analysis::ReportLines(report)));
-    status_->setText(Busy() ? status_->text() : QString());
+    if (latest) {
+        // Current unless the field holds an alfa that was not taken.
+        SetResultsCurrent(alfaProblem_->text().isEmpty());
+        status_->clear();
+    }
+}
+
+void ResponseWindow::ShowChecks(std::shared_ptr<const modalsynth::analysis::SweepChecks> checks)
+{
+    checks_ = std::move(checks);
+    u0LimitLine_->setText(QString::fromStdString(modalsynth::analysis::U0LimitLine(*checks_)));
+    openLimit_->setEnabled(checks_->u0LimitAlfa.has_value());
+    eulerLine_->setText(QString::fromStdString(modalsynth::analysis::EulerLine(*checks_, *lastModel_)));
 }
 
 void ResponseWindow::CopyChart()
@@ -200,4 +451,16 @@ void ResponseWindow::SaveChart(const std::filesystem::path& path, PictureFormat 
     } catch (const std::exception& error) {
         QMessageBox::critical(this, kApplicationTitle, QString::fromStdString(error.what()));
     }
+}
+
+bool ResponseWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == poleView_->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        // One notch (120) zooms by a quarter.
+        poleMap_->ZoomAt(poleView_->mapToScene(wheel->position().toPoint()),
+                         std::pow(1.25, wheel->angleDelta().y() / 120.0));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }

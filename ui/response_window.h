@@ -3,23 +3,32 @@
 #include "chart_picture.h"
 #include "design_analysis.h"
 #include "latest_job_runner.h"
+#include "pole_map_chart.h"
 #include "response_chart.h"
+#include "sweep_checks_runner.h"
 
+#include <QCheckBox>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QWidget>
 #include <QtCharts/QChartView>
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 // The window "Переходный процесс": the step response of one alfa's design
 // (y, z2 and u with the limits ±u0), its metrics, the poles in the s-plane,
 // the stability boundary and the check of the simulation; an alfa field and
-// a slider over [alfa1, alfa2) recompute it. The work runs off the window's
+// a slider over the sweep's own alfa values recompute it. Every computation
+// reads the parameter file anew, and a change of the file (saved by the
+// editor or on disk) recomputes at once. The work runs off the window's
 // thread and the latest alfa wins. Nothing of it goes to the main log.
 class ResponseWindow : public QWidget {
     Q_OBJECT
@@ -28,13 +37,21 @@ public:
     explicit ResponseWindow(QWidget* parent = nullptr);
     ~ResponseWindow() override;
 
-    // Shows the design for alfa with these parameters.
-    void ShowDesign(const modalsynth::ModelParameters& model, float alfa);
+    // Shows the design for alfa with the parameters of `file`, read now.
+    void ShowDesign(const std::filesystem::path& file, float alfa);
+    // The editor saved the parameters into `file`: recomputes with it.
+    void ParametersSaved(const std::filesystem::path& file);
 
     // The alfa of the design shown last, and how many designs were shown.
     float ShownAlfa() const { return shownAlfa_; }
     int ShownCount() const { return shownCount_; }
     bool Busy() const { return pendingGeneration_ != shownGeneration_; }
+    // Whether what is shown is the design of the alfa asked for last.
+    bool ResultsCurrent() const { return resultsCurrent_; }
+    // The sweep checks of the parameters in use, once computed.
+    const modalsynth::analysis::SweepChecks* Checks() const { return checks_.get(); }
+    // The parameters of the design shown last.
+    const modalsynth::ModelParameters& ShownParameters() const { return shownModel_; }
 
     ResponseChart& Response() { return *response_; }
     PoleMapChart& PoleMap() { return *poleMap_; }
@@ -46,26 +63,54 @@ public slots:
     // Writes the response chart to `path`; an error box on failure.
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
 
+protected:
+    // The mouse wheel over the pole map zooms it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Result;
     void Request(float alfa);
     void Show(const Result& result);
+    void ShowChecks(std::shared_ptr<const modalsynth::analysis::SweepChecks> checks);
     void TypedAlfa();
+    void SetAlfaText(float alfa);
+    void MoveSliderTo(float alfa);
+    void TakeSweep(const modalsynth::ModelParameters& model);
+    void Watch();
+    void FileChanged();
+    // Says why the typed alfa is not taken (empty: it is), and marks the
+    // results shown as not current while it is not.
+    void ShowAlfaProblem(const QString& reason);
+    void SetResultsCurrent(bool current);
 
-    modalsynth::ModelParameters model_{};
+    std::filesystem::path parameterFile_;
+    std::optional<modalsynth::ModelParameters> lastModel_;  // of the last computation
+    modalsynth::ModelParameters shownModel_{};
+    std::vector<float> sweptAlfas_;
+    float requestedAlfa_ = 0;
+    QFileSystemWatcher watcher_;
     QLineEdit* alfaEdit_;
+    QLabel* alfaProblem_;
     QSlider* slider_;
     QLabel* range_;
+    QLabel* parametersLine_;
+    QLabel* u0LimitLine_;
+    QPushButton* openLimit_;
+    QLabel* eulerLine_;
     QChartView* responseView_;
     QChartView* poleView_;
+    QCheckBox* dominantPoles_;
     std::unique_ptr<ResponseChart> response_;
     std::unique_ptr<PoleMapChart> poleMap_;
     QPlainTextEdit* report_;
     QLabel* status_;
     QMenu* chartMenu_;
+    SweepChecksRunner checksRunner_;
+    std::shared_ptr<const modalsynth::analysis::SweepChecks> checks_;
     unsigned pendingGeneration_ = 0;
     unsigned shownGeneration_ = 0;
     float shownAlfa_ = 0;
     int shownCount_ = 0;
+    bool resultsCurrent_ = true;
     LatestJobRunner runner_;  // last: its thread ends before the rest goes
 };

@@ -39,6 +39,7 @@ class ScriptedDialogs : public EditorDialogs {
 public:
     struct Script {
         QList<bool> answers;  // to the questions, in order; "no" when they run out
+        QList<UnsavedChoice> unsavedChoices;  // to the unsaved-edits questions; "cancel" when they run out
         QList<std::filesystem::path> savePaths;  // the places chosen, in order
         QStringList questions, errors;
     };
@@ -47,6 +48,11 @@ public:
     {
         script_.questions << question;
         return !script_.answers.isEmpty() && script_.answers.takeFirst();
+    }
+    UnsavedChoice AskAboutUnsaved(const QString& question) override
+    {
+        script_.questions << question;
+        return script_.unsavedChoices.isEmpty() ? UnsavedChoice::Cancel : script_.unsavedChoices.takeFirst();
     }
     void ShowError(const QString& text) override { script_.errors << text; }
     std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path&) override
@@ -572,6 +578,94 @@ private slots:
         QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), kUnitPlant);
     }
 
+    void closingTheEditorWithUnsavedEditsAsks()
+    {
+        Open(kUnitPlant);
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        QVERIFY(editor != nullptr);
+        Type(editor, "Ku", QStringLiteral("3"));
+        // Cancel keeps the window and the edit.
+        script.unsavedChoices = {EditorDialogs::UnsavedChoice::Cancel};
+        QVERIFY(!editor->close());
+        QCOMPARE(script.questions.size(), 1);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_Ku")->text(), QStringLiteral("3"));
+        // So does the main window's close, cancelled.
+        script.unsavedChoices = {EditorDialogs::UnsavedChoice::Cancel};
+        QVERIFY(!form->close());
+        QCOMPARE(script.questions.size(), 2);
+        QVERIFY(form->isVisible());
+        QVERIFY(editor->isVisible());
+        // Discard closes it; the file is untouched and a new editor shows it.
+        script.unsavedChoices = {EditorDialogs::UnsavedChoice::Discard};
+        QVERIFY(editor->close());
+        QTRY_VERIFY(form->Editor() == nullptr);
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), kUnitPlant);
+        form->OpenParameterEditor();
+        editor = form->Editor();
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_Ku")->text(), QStringLiteral("1"));
+        // Save writes the edit and closes.
+        Type(editor, "Ku", QStringLiteral("3"));
+        script.unsavedChoices = {EditorDialogs::UnsavedChoice::Save};
+        QVERIFY(editor->close());
+        QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"), "[Data]\nKu=3\n[L1P]\na2=1\na1=1\n");
+        // Without edits nothing is asked.
+        const qsizetype asked = script.questions.size();
+        form->OpenParameterEditor();
+        editor = form->Editor();
+        QVERIFY(editor != nullptr);
+        QVERIFY(editor->close());
+        QCOMPARE(script.questions.size(), asked);
+    }
+
+    void reloadWithUnsavedEditsAsks()
+    {
+        Open(kUnitPlant);
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        const QString inFile = editor->findChild<QLineEdit*>("edit_u0")->text();
+        Type(editor, "u0", QStringLiteral("7"));
+        script.answers = {false};
+        Click(editor, "reloadButton");
+        QCOMPARE(script.questions.size(), 1);
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_u0")->text(), QStringLiteral("7"));
+        script.answers = {true};
+        Click(editor, "reloadButton");
+        QCOMPARE(script.questions.size(), 2);
+        QCOMPARE(editor->findChild<QLineEdit*>("edit_u0")->text(), inFile);
+    }
+
+    void editorFieldsStayInPlaceWhenAReasonAppears()
+    {
+        Open(kUnitPlant);
+        ParameterEditor* editor = OpenEditorWithCtrlP();
+        QVERIFY(editor != nullptr);
+        QApplication::processEvents();
+        auto geometries = [editor] {
+            QList<QRect> rects{editor->geometry()};
+            for (QWidget* child : editor->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (qobject_cast<QLineEdit*>(child) != nullptr || qobject_cast<QPushButton*>(child) != nullptr)
+                    rects << child->geometry();
+            return rects;
+        };
+        const QList<QRect> before = geometries();
+        // A reason under a field near the top, a very long one, and the
+        // other separator, which also offers the rewrite button.
+        Type(editor, "x1", QStringLiteral("abc"));
+        Type(editor, "a2", QStringLiteral("1") + QString(200, QLatin1Char('9')) + QStringLiteral("e99999"));
+        Type(editor, "alfa1", QStringLiteral("0,5"));
+        QApplication::processEvents();
+        QVERIFY(editor->findChild<QLabel*>("problem_x1")->isVisibleTo(editor));
+        QVERIFY(editor->findChild<QLabel*>("problem_a2")->isVisibleTo(editor));
+        QVERIFY(editor->findChild<QLineEdit*>("edit_x1")->styleSheet().contains(QStringLiteral("#d00000")));
+        QCOMPARE(geometries(), before);
+        // And back.
+        Type(editor, "x1", QStringLiteral("1"));
+        QApplication::processEvents();
+        QVERIFY(!editor->findChild<QLabel*>("problem_x1")->isVisibleTo(editor));
+        QCOMPARE(geometries(), before);
+    }
+
     void responseWindowOpensAtTheOptimumAndLeavesTheMainWindowAlone()
     {
         Open(modalsynth::test::kExampleFile);
@@ -600,10 +694,11 @@ private slots:
 
         // The slider recomputes; the latest value wins.
         auto* slider = response->findChild<QSlider*>("alfaSlider");
-        for (int step : {100, 300, 500})
+        // The slider indexes the swept alfa values 5, 5.5, ..., 14.5.
+        for (int step : {2, 6, 10})
             slider->setValue(step);
         QTRY_VERIFY(!response->Busy());
-        QCOMPARE(response->ShownAlfa(), 10.0f);  // 5 + (15 - 5) * 500 / 1000
+        QCOMPARE(response->ShownAlfa(), 10.0f);  // 5 + 0.5 * 10
         QCOMPARE(response->findChild<QLineEdit*>("alfaEdit")->text(), QStringLiteral("10"));
 
         // Typed into the field and confirmed with Enter.

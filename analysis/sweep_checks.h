@@ -1,0 +1,31 @@
+#pragma once
+
+#include "euler_check.h"
+#include "model_state.h"
+#include "u0_limit.h"
+
+#include <optional>
+#include <string>
+#include <stop_token>
+#include <vector>
+
+namespace modalsynth::analysis {
+
+// What a sweep's parameters say beyond the sweep's own rule: where umax
+// reaches u0 exactly, and where the Euler simulation stops being trustworthy.
+struct SweepChecks {
+    std::vector<float> sweptAlfas;        // SweptAlfas
+    std::optional<U0Crossing> u0Crossing;  // FindU0Crossing
+    std::optional<double> u0LimitAlfa;     // U0LimitAlfa, when there is a crossing
+    EulerCheck euler;                      // CheckEulerAlongSweep
+};
+
+// Both checks for the parameters; throws RunCancelled on a stop request.
+SweepChecks CheckSweep(const ModelParameters& model, std::stop_token cancel = {});
+
+// The checks in two Russian lines: where umax reaches u0, and from which
+// alfa the Euler simulation (not the loop) diverges, with the factor needed.
+std::string U0LimitLine(const SweepChecks& checks);
+std::string EulerLine(const SweepChecks& checks, const ModelParameters& model);
+
+}  // namespace modalsynth::analysis

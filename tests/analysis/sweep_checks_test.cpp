@@ -1,0 +1,210 @@
+// The exact u0 limit and the Euler check along a sweep, against an
+// independent computation: the closed loop simulated in double from its
+// equations, and the Euler pass's matrix built by applying one pass to the
+// unit vectors.
+#include "euler_check.h"
+#include "swept_alfas.h"
+#include "u0_limit.h"
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+namespace modalsynth::analysis {
+namespace {
+
+// The student's assignment: a2 = 0.02, a1 = 0.3, Ku = 1.5, part = 0.02,
+// u0 = 8, alfa 2..20 step 0.25, factor 10, tfinite 5.
+ModelParameters StudentFile()
+{
+    ModelParameters model;
+    model.x1 = 1;
+    model.Ku = 1.5f;
+    model.part = 0.02f;
+    model.u0 = 8;
+    model.a2 = 0.02f;
+    model.a1 = 0.3f;
+    model.alfa1 = 2;
+    model.alfa2 = 20;
+    model.alfastep = 0.25f;
+    model.factor = 10;
+    model.tfinite = 5;
+    model.dt = model.part / static_cast<float>(model.factor);
+    return model;
+}
+
+// The run's state: the plant's y, y', y'', the two lags and their
+// derivatives, the last two z2 values, and the control u.
+using State = std::array<double, 10>;
+enum { Y, Y1, Y2, Z1, Z1D, Z2, Z2D, ZP1, ZP2, U };
+
+struct Design {
+    double Ke, b2, b1;
+};
+
+// Modal coefficients in closed form: all three poles at -alfa.
+Design DesignFor(const ModelParameters& m, double alfa)
+{
+    const double gain = static_cast<double>(m.a2) * alfa * alfa * alfa;  // Ku Ke
+    return {gain / m.Ku, 3 / (alfa * alfa) - m.a1 / gain, 3 / alfa - 1 / gain};
+}
+
+// One Euler pass of dt with set point r, each variable updated from the
+// ones updated before it in the pass.
+State Pass(const ModelParameters& m, const Design& d, State s, double r)
+{
+    const double dt = m.dt, part = m.part;
+    s[Y] += s[Y1] * dt;
+    s[Y1] += s[Y2] * dt;
+    s[Y2] += (m.Ku * s[U] - s[Y1] - m.a1 * s[Y2]) / m.a2 * dt;
+    s[Z1] += s[Z1D] * dt;
+    s[Z1D] = (s[Y] - s[Z1]) / part;
+    s[Z2] += s[Z2D] * dt;
+    s[Z2D] = (s[Z1] - s[Z2]) / part;
+    const double dz = (s[Z2] - s[ZP1]) / dt;
+    const double ddz = (s[Z2] - 2 * s[ZP1] + s[ZP2]) / (dt * dt);
+    s[ZP2] = s[ZP1];
+    s[ZP1] = s[Z2];
+    s[U] = d.Ke * (r - s[Z2] - d.b1 * dz - d.b2 * ddz);
+    return s;
+}
+
+// The largest u of a unit-step run to tfinite; nothing when the error
+// integral exceeds 10 first.
+std::optional<double> Umax(const ModelParameters& m, double alfa)
+{
+    const Design d = DesignFor(m, alfa);
+    State s{};
+    double umax = 0, E = 0;
+    for (double t = 0; t < m.tfinite; t += m.dt) {
+        s = Pass(m, d, s, 1);
+        umax = std::max(umax, s[U]);
+        E += std::fabs(1 - s[Y]) * m.dt;
+        if (E > 10)
+            return std::nullopt;
+    }
+    return umax;
+}
+
+// The pass is linear without the set point: its matrix, column by column.
+double SpectralRadius(const ModelParameters& m, double alfa)
+{
+    const Design d = DesignFor(m, alfa);
+    Eigen::MatrixXd pass(10, 10);
+    for (int j = 0; j < 10; ++j) {
+        State unit{};
+        unit[static_cast<std::size_t>(j)] = 1;
+        const State image = Pass(m, d, unit, 0);
+        for (int i = 0; i < 10; ++i)
+            pass(i, j) = image[static_cast<std::size_t>(i)];
+    }
+    return Eigen::EigenSolver<Eigen::MatrixXd>(pass, false).eigenvalues().cwiseAbs().maxCoeff();
+}
+
+TEST(SweptAlfas, StudentSweepHas72Values)
+{
+    const std::vector<float> alfas = SweptAlfas(StudentFile());
+    ASSERT_EQ(alfas.size(), 72u);
+    EXPECT_EQ(alfas.front(), 2.0f);
+    EXPECT_EQ(alfas[25], 8.25f);
+    EXPECT_EQ(alfas.back(), 19.75f);
+}
+
+TEST(SweptAlfas, AMillionValuesAccumulateIn32Bits)
+{
+    ModelParameters model;
+    model.alfa1 = 1;
+    model.alfa2 = 2;
+    model.alfastep = 1e-6f;
+    const std::vector<float> alfas = SweptAlfas(model);
+    EXPECT_GT(alfas.size(), 900'000u);
+    // The accumulated value differs from alfa1 + i·alfastep, as in the sweep.
+    float alfa = 1;
+    for (std::size_t i = 0; i < 1000; ++i, alfa = static_cast<float>(static_cast<long double>(alfa) + 1e-6f))
+        ASSERT_EQ(alfas[i], alfa) << i;
+}
+
+TEST(U0Limit, StudentFileReachesU0NearEightPointFourThree)
+{
+    const ModelParameters model = StudentFile();
+    const std::optional<U0Crossing> crossing = FindU0Crossing(model, SweptAlfas(model));
+    ASSERT_TRUE(crossing);
+    EXPECT_EQ(crossing->lastWithin, 8.25f);
+    EXPECT_EQ(crossing->firstBeyond, 8.5f);
+    const double limit = U0LimitAlfa(model, *crossing);
+
+    // Independently: bisection on the double simulation.
+    double low = 8.25, high = 8.5;
+    ASSERT_LE(*Umax(model, low), model.u0);
+    ASSERT_GT(*Umax(model, high), model.u0);
+    while (high - low > 1e-6) {
+        const double middle = (low + high) / 2;
+        (*Umax(model, middle) <= model.u0 ? low : high) = middle;
+    }
+    EXPECT_NEAR(limit, low, 0.005);
+    EXPECT_NEAR(limit, 8.43, 0.005);
+    // Four significant digits.
+    EXPECT_NEAR(limit * 1000, std::round(limit * 1000), 1e-6);
+}
+
+TEST(U0Limit, NoneWhenTheSweepNeverCrossesU0)
+{
+    ModelParameters model = StudentFile();
+    model.alfa2 = 8;  // every swept alfa within u0 = 8
+    EXPECT_FALSE(FindU0Crossing(model, SweptAlfas(model)));
+    model = StudentFile();
+    model.u0 = 1e-3f;  // the first swept alfa is beyond already
+    EXPECT_FALSE(FindU0Crossing(model, SweptAlfas(model)));
+}
+
+TEST(EulerCheck, StudentFileDivergesFromEighteenPointFive)
+{
+    const ModelParameters model = StudentFile();
+    const std::vector<float> alfas = SweptAlfas(model);
+    const EulerCheck check = CheckEulerAlongSweep(model, alfas);
+    ASSERT_EQ(check.radii.size(), alfas.size());
+    std::optional<float> firstDivergent;
+    for (std::size_t i = 0; i < alfas.size(); ++i) {
+        const double independent = SpectralRadius(model, alfas[i]);
+        ASSERT_TRUE(check.radii[i]);
+        EXPECT_NEAR(*check.radii[i], independent, 1e-4) << alfas[i];
+        if (!firstDivergent && independent > 1)
+            firstDivergent = alfas[i];
+    }
+    ASSERT_TRUE(firstDivergent);
+    EXPECT_EQ(*firstDivergent, 18.5f);
+    ASSERT_TRUE(check.divergenceAlfa);
+    EXPECT_EQ(*check.divergenceAlfa, 18.5f);
+    EXPECT_GT(check.largestRadius, 1);
+
+    // The factor needed: stable everywhere with it, not with one less.
+    ASSERT_TRUE(check.factorNeeded);
+    auto stableWith = [&](std::int32_t factor) {
+        ModelParameters finer = model;
+        finer.factor = factor;
+        finer.dt = finer.part / static_cast<float>(factor);
+        for (float alfa : alfas)
+            if (SpectralRadius(finer, alfa) > 1 + 1e-9)
+                return false;
+        return true;
+    };
+    EXPECT_GT(*check.factorNeeded, model.factor);
+    EXPECT_TRUE(stableWith(*check.factorNeeded));
+    EXPECT_FALSE(stableWith(*check.factorNeeded - 1));
+}
+
+TEST(EulerCheck, NothingDivergesWithAFineStep)
+{
+    ModelParameters model = StudentFile();
+    model.factor = 40;
+    model.dt = model.part / 40;
+    const EulerCheck check = CheckEulerAlongSweep(model, SweptAlfas(model));
+    EXPECT_FALSE(check.divergenceAlfa);
+    EXPECT_FALSE(check.factorNeeded);
+    EXPECT_LE(check.largestRadius, 1);
+}
+
+}  // namespace
+}  // namespace modalsynth::analysis

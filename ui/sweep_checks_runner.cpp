@@ -1,0 +1,25 @@
+#include "sweep_checks_runner.h"
+
+#include "step_response.h"
+
+#include <QPointer>
+
+void SweepChecksRunner::Request(const modalsynth::ModelParameters& model)
+{
+    const unsigned generation = ++generation_;
+    runner_.Submit([this, generation, model](std::stop_token stop) {
+        std::shared_ptr<const modalsynth::analysis::SweepChecks> checks;
+        try {
+            checks = std::make_shared<modalsynth::analysis::SweepChecks>(modalsynth::analysis::CheckSweep(model, stop));
+        } catch (const modalsynth::RunCancelled&) {
+            return;  // a newer request has come
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, checks] {
+                if (generation == generation_)
+                    emit Ready(checks);
+            },
+            Qt::QueuedConnection);
+    });
+}
