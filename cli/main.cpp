@@ -5,6 +5,7 @@
 #include "cli_options.h"
 #include "design_analysis.h"
 #include "error_text.h"
+#include "margins_command.h"
 #include "modal_chart.h"
 #include "exceptions.h"
 #include "null_sinks.h"
@@ -14,6 +15,7 @@
 #include "parameter_text.h"
 #include "points_csv.h"
 #include "report_text.h"
+#include "response_analyses.h"
 #include "response_chart.h"
 #include "response_json.h"
 #include "trajectory_csv.h"
@@ -116,15 +118,16 @@ int RunResponse(const cli::CliOptions& options, SynthesisEngine& engine, int& ar
         chart->Clear(engine.u0);
     }
     TrajectoryTee rows;
-    rows.Add(csv ? &*csv : nullptr);
+    rows.Add(csv && !options.saturate ? &*csv : nullptr);  // with --saturate, the clipped rows
     rows.Add(chart ? &*chart : nullptr);
 
     const analysis::DesignReport report = analysis::AnalyseDesign(engine, engine.alfa, &rows);
     StdoutLog log;
     for (const std::string& line : analysis::ReportLines(report))
         log.AppendLine(line);
+    const auto analyses = cli::RunResponseAnalyses(options, engine, report, log, csv && options.saturate ? &*csv : nullptr);
     if (options.json)
-        cli::WriteOutputFile(*options.json, cli::ResponseJson(report));
+        cli::WriteOutputFile(*options.json, cli::ResponseJson(report, analyses));
     if (csv)
         csv->Finish();
     if (chart) {
@@ -156,6 +159,8 @@ int Run(const cli::CliOptions& options, int& argc, char** argv)
     }
     if (options.command == cli::Command::Response)
         return RunResponse(options, engine, argc, argv);
+    if (options.command == cli::Command::Margins)
+        return cli::RunMarginsCommand(options, engine, log);
 
     ChartRecorder chart;
     NullEvents events;
