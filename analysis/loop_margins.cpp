@@ -157,11 +157,25 @@ std::vector<double> HighestFirstSum(const std::vector<double>& a, const std::vec
     return sum;
 }
 
+// The limit of |S(jw)| = |D| / |D + N| as w grows without bound, from the
+// highest power present in D or N + D: 0 when N has the higher degree.
+double SensitivityAtInfinity(const std::vector<double>& denominator, const std::vector<double>& closed)
+{
+    std::vector<double> d(closed.size() - denominator.size(), 0.0);
+    d.insert(d.end(), denominator.begin(), denominator.end());
+    for (std::size_t k = 0; k < closed.size(); ++k)
+        if (d[k] != 0 || closed[k] != 0)
+            return d[k] == 0 ? 0 : closed[k] == 0 ? std::numeric_limits<double>::infinity()
+                                                  : std::fabs(d[k] / closed[k]);
+    return 0;
+}
+
 // Ms: |S(jw)|^2 = |D|^2 / |D + N|^2 on a log grid from a hundredth of the
 // lowest characteristic frequency (root moduli of N, D and N + D, and the
 // crossovers) to a hundred times the highest, 100 points a decade; every grid
 // maximum within 10 % of the largest is refined by golden-section search
-// between its neighbours.
+// between its neighbours; the limit as w grows without bound wins when it is
+// larger (then at w = infinity).
 void FindSensitivityPeak(const std::vector<double>& numerator, const std::vector<double>& denominator,
                          const AxisParts& d, std::vector<double> frequencies, LoopMargins& margins)
 {
@@ -217,6 +231,11 @@ void FindSensitivityPeak(const std::vector<double>& numerator, const std::vector
     }
     margins.sensitivityPeak = std::sqrt(bestValue);
     margins.sensitivityPeakFrequency = std::exp(bestLogW);
+    const double atInfinity = SensitivityAtInfinity(denominator, closed);
+    if (atInfinity > margins.sensitivityPeak) {
+        margins.sensitivityPeak = atInfinity;
+        margins.sensitivityPeakFrequency = std::numeric_limits<double>::infinity();
+    }
 }
 
 }  // namespace

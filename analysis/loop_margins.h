@@ -25,8 +25,9 @@ struct LoopMargins {
     std::optional<PhaseCrossover> gainMargin;     // the crossover whose margin is closest to 1 in |log|
     std::optional<GainCrossover> phaseMargin;     // the crossover with the smallest phase margin
     std::optional<double> delayMargin;            // s: min of PM (rad) / w over crossovers with PM > 0
-    double sensitivityPeak = 0;                   // Ms = max over w > 0 of 1 / |1 + L(jw)|
-    double sensitivityPeakFrequency = 0;          // rad/s
+    double sensitivityPeak = 0;                   // Ms = sup over w > 0 of 1 / |1 + L(jw)|
+    double sensitivityPeakFrequency = 0;          // rad/s; infinity when Ms is the limit as w grows
+                                                  // (1 for a strictly proper L whose |S| stays below 1)
 };
 
 // A gain margin factor in dB.
@@ -37,7 +38,8 @@ double GainMarginDb(double factor);
 // positive roots of Im(N(jw) conj D(jw)) = 0 (where Re(N conj D) < 0) and of
 // |N(jw)|^2 - |D(jw)|^2 = 0, both as polynomials in w^2, each polished by
 // Newton's method; w = 0 is never a crossover. Ms comes from a log grid
-// around the loop's characteristic frequencies, refined at its local maxima.
+// around the loop's characteristic frequencies, refined at its local maxima,
+// and from the limit as w grows without bound.
 LoopMargins ComputeLoopMargins(const std::vector<double>& numerator, const std::vector<double>& denominator);
 
 }  // namespace modalsynth::analysis

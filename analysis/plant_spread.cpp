@@ -10,8 +10,8 @@
 namespace modalsynth::analysis {
 namespace {
 
-inline const std::string kBadPercentMessage = "Разброс p должен быть не меньше 0 и меньше 100 %";
-inline const std::string kBadSamplesMessage = "Число выборок не может быть отрицательным";
+const std::string kBadPercentMessage = "Разброс p должен быть не меньше 0 и меньше 100 %";
+const std::string kBadSamplesMessage = "Число выборок не может быть отрицательным";
 
 ModelParameters WithPlant(ModelParameters model, const PlantValues& plant)
 {

@@ -126,8 +126,10 @@ std::vector<std::string> MarginLines(const LoopMargins& margins)
     else
         lines.push_back("  по фазе: нет (|L| не равен 1 ни при какой частоте)");
     lines.push_back("  по запаздыванию " + Value(margins.delayMargin, 5, "с"));
-    lines.push_back("  пик чувствительности Ms=" + Value(margins.sensitivityPeak, 4) + " при ω=" +
-                    Value(margins.sensitivityPeakFrequency, 3, "1/с"));
+    lines.push_back("  пик чувствительности Ms=" + Value(margins.sensitivityPeak, 4) +
+                    (std::isinf(margins.sensitivityPeakFrequency)
+                         ? std::string(" при ω → ∞")
+                         : " при ω=" + Value(margins.sensitivityPeakFrequency, 3, "1/с")));
     return lines;
 }
 

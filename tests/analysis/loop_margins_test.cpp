@@ -78,9 +78,14 @@ TEST_P(PublishedExample, GivesPublishedMargins)
     if (c.delayMargin)
         ExpectRelative(*margins.delayMargin, *c.delayMargin, kTolerance);
     const auto [peak, at] = DenseSensitivityPeak(c.numerator, c.denominator, 1e-3, 1e3);
-    ExpectRelative(margins.sensitivityPeak, peak, 1e-6);
-    if (peak > 1.001)  // otherwise the supremum is 1 at infinity and its frequency is any large one
+    if (peak > 1.001) {
+        ExpectRelative(margins.sensitivityPeak, peak, 1e-6);
         ExpectRelative(margins.sensitivityPeakFrequency, at, 1e-3);
+    } else {  // |S| stays below its limit 1 as w grows (L strictly proper)
+        EXPECT_EQ(margins.sensitivityPeak, 1);
+        EXPECT_TRUE(std::isinf(margins.sensitivityPeakFrequency));
+        EXPECT_LT(peak, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,6 +127,74 @@ TEST(LoopMargins, EveryCrossoverIsListedAndTheClosestGainMarginIsSelected)
             : margins.phaseCrossovers[1];
     EXPECT_EQ(margins.gainMargin->frequency, closer.frequency);
 }
+
+// Every crossover found independently: sign changes on a dense log grid of
+// w, each refined by bisection on L itself.
+struct AxisCrossings {
+    std::vector<double> phase, gain;
+};
+AxisCrossings BruteForceCrossings(const std::vector<double>& n, const std::vector<double>& d)
+{
+    auto loop = [&](double w) { return Evaluate(n, {0, w}) / Evaluate(d, {0, w}); };
+    auto bisect = [](auto f, double a, double b) {
+        for (int i = 0; i < 200; ++i) {
+            const double m = (a + b) / 2;
+            ((f(a) < 0) == (f(m) < 0) ? a : b) = m;
+        }
+        return (a + b) / 2;
+    };
+    auto imaginary = [&](double w) { return loop(w).imag(); };
+    auto magnitude = [&](double w) { return std::abs(loop(w)) - 1; };
+    AxisCrossings crossings;
+    const int steps = 7 * 5000;
+    for (int i = 0; i < steps; ++i) {
+        const double a = 1e-3 * std::pow(10.0, 7.0 * i / steps), b = 1e-3 * std::pow(10.0, 7.0 * (i + 1) / steps);
+        if ((imaginary(a) < 0) != (imaginary(b) < 0)) {
+            const double w = bisect(imaginary, a, b);
+            if (loop(w).real() < 0)
+                crossings.phase.push_back(w);
+        }
+        if ((magnitude(a) < 0) != (magnitude(b) < 0))
+            crossings.gain.push_back(bisect(magnitude, a, b));
+    }
+    return crossings;
+}
+
+struct ShippedDesignCase {
+    double alfa;
+    bool withoutLags;
+    auto NameParts() const { return std::make_tuple(std::to_string(alfa), withoutLags ? "no_lags" : "lags"); }
+};
+
+class ShippedDesign : public testing::TestWithParam<ShippedDesignCase> {};
+
+TEST_P(ShippedDesign, CrossoversMatchABruteForceSearchOnTheAxis)
+{
+    ModelParameters model = test::ShippedModel();
+    if (GetParam().withoutLags)
+        model.part = 0;
+    Coefficients coefficients;
+    ComputeCoefficientsInto(model, static_cast<float>(GetParam().alfa), coefficients);
+    const LoopTransfer loop = PlantInputLoop(model, coefficients);
+    const LoopMargins margins = ComputeLoopMargins(loop.numerator, loop.denominator);
+    const AxisCrossings expected = BruteForceCrossings(loop.numerator, loop.denominator);
+    ASSERT_EQ(margins.phaseCrossovers.size(), expected.phase.size());
+    for (std::size_t i = 0; i < expected.phase.size(); ++i)
+        ExpectRelative(margins.phaseCrossovers[i].frequency, expected.phase[i], 1e-9);
+    ASSERT_EQ(margins.gainCrossovers.size(), expected.gain.size());
+    for (std::size_t i = 0; i < expected.gain.size(); ++i)
+        ExpectRelative(margins.gainCrossovers[i].frequency, expected.gain[i], 1e-9);
+    // The loop is strictly proper: |S| tends to 1 as w grows.
+    const double peak = std::max(1.0, DenseSensitivityPeak(loop.numerator, loop.denominator, 1e-2, 1e4).first);
+    ExpectRelative(margins.sensitivityPeak, peak, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alfa, ShippedDesign,
+                         testing::Values(ShippedDesignCase{2, false}, ShippedDesignCase{5, false},
+                                         ShippedDesignCase{13, false}, ShippedDesignCase{30, false},
+                                         ShippedDesignCase{45, false}, ShippedDesignCase{13, true},
+                                         ShippedDesignCase{0.5, true}),
+                         test::ReadableCaseName{});
 
 TEST(PlantInputLoop, ShippedFileAtAlfa13GivesTheQuotedMargins)
 {
