@@ -6,6 +6,7 @@
 #include "margins_along_alfa.h"
 #include "output_file.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace modalsynth::cli {
@@ -67,6 +68,12 @@ int RunMarginsCommand(const CliOptions& options, SynthesisEngine& engine, LogSin
         log.AppendLine(line);
         csv += '\n';
     }
+    const auto best = std::min_element(clipped.begin(), clipped.end(), [](const auto& a, const auto& b) {
+        return a.e && (!b.e || *a.e < *b.e);
+    });
+    log.AppendLine(best != clipped.end() && best->e
+                       ? FormatLine("Минимум e при ограничении u: e=%.5f при alfa=%.3f", {*best->e, best->alfa})
+                       : std::string("Минимум e при ограничении u: нет ни одного успешного расчета"));
     if (options.csv)
         WriteOutputFile(*options.csv, csv);
     return 0;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -144,6 +145,18 @@ TEST_F(RobustnessCommand, MarginsCommandPrintsAndWritesTheTableAlongTheSweepsAlf
     EXPECT_GT(e, 0);
     const std::string out = ReadText(Path("out"));
     EXPECT_NE(out.find("alfa=13.000 ЗУ=20.19 дБ ЗФ=65.17° ЗЗ=0.06014 с Ms=1.3134 e(огр.)="), std::string::npos);
+    // The smallest e_saturated of the table, named on the last line.
+    double smallest = 1e300, at = 0;
+    for (const std::string& row : lines) {
+        const double value = std::stod(row.substr(row.rfind(',') + 1));
+        if (value < smallest) {
+            smallest = value;
+            at = std::stod(row.substr(0, row.find(',')));
+        }
+    }
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "Минимум e при ограничении u: e=%.5f при alfa=%.3f\n", smallest, at);
+    EXPECT_TRUE(out.ends_with(expected)) << out.substr(out.rfind("Минимум"));
 }
 
 struct UsageCase {
