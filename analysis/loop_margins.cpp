@@ -196,9 +196,10 @@ void FindSensitivityPeak(const std::vector<double>& numerator, const std::vector
         const double c = Evaluate(closedMagnitude, x);
         return c == 0 ? std::numeric_limits<double>::infinity() : Evaluate(dMagnitude, x) / c;
     };
-    constexpr double kPointsPerDecade = 100;
-    const int steps = std::max(2, static_cast<int>(std::ceil(std::log10(high / low) * kPointsPerDecade)));
-    const double from = std::log(low), step = (std::log(high) - from) / steps;
+    constexpr double kPointsPerDecade = 100, kMostDecades = 1000;
+    const double decades = std::min(std::log10(high) - std::log10(low), kMostDecades);
+    const int steps = std::max(2, static_cast<int>(std::ceil(decades * kPointsPerDecade)));
+    const double from = std::log(low), step = decades * std::log(10.0) / steps;
     std::vector<double> grid(static_cast<std::size_t>(steps) + 1);
     for (std::size_t i = 0; i < grid.size(); ++i)
         grid[i] = squaredSensitivity(from + step * static_cast<double>(i));
