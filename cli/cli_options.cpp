@@ -30,8 +30,10 @@ std::optional<std::string> TakeSpreadOptions(CliOptions& options, const std::opt
     options.spreadPercent = WholeNumber<double>(*percent);
     if (!options.spreadPercent || !(*options.spreadPercent >= 0 && *options.spreadPercent < 100))
         return "--spread: нужен процент не меньше 0 и меньше 100, а не «" + *percent + "»";
-    if (samples && (!(options.samples = WholeNumber<int>(*samples)) || *options.samples < 0))
-        return "--samples: нужно целое число не меньше 0, а не «" + *samples + "»";
+    constexpr int kMostSamples = 1000000;  // each keeps its run's figures in memory
+    if (samples && (!(options.samples = WholeNumber<int>(*samples)) || *options.samples < 0 ||
+                    *options.samples > kMostSamples))
+        return "--samples: нужно целое число от 0 до 1000000, а не «" + *samples + "»";
     if (seed && !(options.seed = WholeNumber<std::uint64_t>(*seed)))
         return "--seed: нужно целое число не меньше 0, а не «" + *seed + "»";
     return std::nullopt;

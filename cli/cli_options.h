@@ -20,7 +20,7 @@ struct CliOptions {
     // Response only: the clipped loop, and the spread of the plant.
     bool saturate = false;
     std::optional<double> spreadPercent;  // 0 <= p < 100
-    std::optional<int> samples;           // with spreadPercent, >= 0
+    std::optional<int> samples;           // with spreadPercent, 0 to 10^6
     std::optional<std::uint64_t> seed;    // with spreadPercent
     std::optional<std::string> envelopeCsv;  // with spreadPercent
 };

@@ -179,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"percent_100", "--spread 100 response 13", "--spread: нужен процент"},
                       UsageCase{"percent_text", "--spread ten response 13", "--spread: нужен процент"},
                       UsageCase{"samples_negative", "--spread 10 --samples -1 response 13", "--samples: нужно"},
+                      UsageCase{"samples_too_many", "--spread 10 --samples 1000001 response 13", "--samples: нужно"},
                       UsageCase{"seed_without_spread", "--seed 3 response 13", "только вместе с --spread"},
                       UsageCase{"saturate_on_sweep", "--saturate sweep", "только у команды response"},
                       UsageCase{"margins_json", "--json x.json margins", "у команды margins нет"}),
