@@ -36,8 +36,9 @@ std::string PoleText(const Pole& pole)
     return text + "   ζ=" + Value(pole.damping, 3) + ", ωn=" + Value(pole.naturalFrequency, 3) + " 1/с";
 }
 
-// How the run ended and its metrics.
-std::vector<std::string> RunLines(const DesignReport& report)
+}  // namespace
+
+std::vector<std::string> RunLines(const RunRecord& report)
 {
     const StepMetrics& m = report.metrics;
     std::vector<std::string> lines;
@@ -62,6 +63,8 @@ std::vector<std::string> RunLines(const DesignReport& report)
     lines.push_back("umax=" + Value(m.umax, 5) + " umin=" + Value(m.umin, 5));
     return lines;
 }
+
+namespace {
 
 // The poles and what they say.
 std::vector<std::string> PoleLines(const DesignReport& report)
@@ -110,8 +113,61 @@ std::vector<std::string> ReportLines(const DesignReport& report)
     std::vector<std::string> lines{FormatLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.10f b1=%.10f",
                                               {report.alfa, report.coefficients.Ke, report.coefficients.b2,
                                                report.coefficients.b1})};
-    for (auto part : {RunLines(report), PoleLines(report)})
+    const RunRecord run{report.completed, report.end, report.fault, report.passes, report.metrics};
+    for (auto part : {RunLines(run), PoleLines(report)})
         lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
+std::vector<std::string> MarginLines(const LoopMargins& margins)
+{
+    std::vector<std::string> lines{"Запасы устойчивости (контур разомкнут на входе объекта):"};
+    if (margins.gainMargin)
+        lines.push_back("  по усилению " + Value(margins.gainMargin->gainMargin, 4) + " (" +
+                        Value(GainMarginDb(margins.gainMargin->gainMargin), 2, "дБ") + ") при ω=" +
+                        Value(margins.gainMargin->frequency, 3, "1/с"));
+    else
+        lines.push_back("  по усилению: нет (фаза не достигает -180°)");
+    if (margins.phaseMargin)
+        lines.push_back("  по фазе " + Value(margins.phaseMargin->phaseMarginDeg, 2, "°") + " при ω=" +
+                        Value(margins.phaseMargin->frequency, 3, "1/с"));
+    else
+        lines.push_back("  по фазе: нет (|L| не равен 1 ни при какой частоте)");
+    lines.push_back("  по запаздыванию " + Value(margins.delayMargin, 5, "с"));
+    lines.push_back("  пик чувствительности Ms=" + Value(margins.sensitivityPeak, 4) +
+                    (std::isinf(margins.sensitivityPeakFrequency)
+                         ? std::string(" при ω → ∞")
+                         : " при ω=" + Value(margins.sensitivityPeakFrequency, 3, "1/с")));
+    return lines;
+}
+
+std::vector<std::string> ClippedLines(const ClippedReport& report)
+{
+    std::vector<std::string> lines{"С ограничением |u| ≤ " + Value(report.limit, 3) + ": первое превышение " +
+                                   (report.firstClipTime ? "при t=" + Value(report.firstClipTime, 4, "с") : "нет")};
+    for (std::string& line : RunLines(report.run))
+        lines.push_back("  " + line);
+    lines.push_back("  Процесс: " + SettlingNote(report));
+    return lines;
+}
+
+std::vector<std::string> SpreadLines(const SpreadReport& report)
+{
+    const SpreadOptions& o = report.options;
+    std::vector<std::string> lines{
+        "Разброс ±" + Value(o.percent, 1, "%") + " по a2, a1, Ku, part: 16 углов и " + std::to_string(o.samples) +
+            " выборок (seed " + std::to_string(o.seed) + "), регулятор номинальный",
+        "  Доля устойчивых: " + Value(report.stableShare * 100, 1, "%")};
+    auto worst = [&lines](const std::string& name, const SpreadWorst& w, int decimals, const std::string& unit) {
+        lines.push_back("  " + name + ": " + (w.value ? Value(w.value, decimals, unit) : "нет") +
+                        FormatLine(" при a2=%.6f a1=%.6f Ku=%.6f part=%.6f",
+                                   {w.plant.a2, w.plant.a1, w.plant.Ku, w.plant.part}));
+    };
+    worst("Наибольшее перерегулирование", report.overshootPercent, 2, "%");
+    worst("Наибольшее время установления (5 %)", report.settlingTime5, 4, "с");
+    worst("Наибольшее umax", report.umax, 5, "");
+    worst("Наибольшее e", report.e, 5, "");
+    worst("Наименьшая истинная степень устойчивости", report.trueDegreeOfStability, 4, "1/с");
     return lines;
 }
 

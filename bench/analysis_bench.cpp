@@ -1,25 +1,30 @@
-// The sweep checks: the exact u0 limit of the shipped file (the sweep's runs
-// up to the crossing, then the bisection) and the Euler check along a sweep
-// of 10^4 alfa values.
-#include "euler_check.h"
-#include "swept_alfas.h"
-#include "u0_limit.h"
+// Speed of the analyses beyond the synthesis: the margins of one design and
+// along alfa, the clipped pass against the linear one, and the spread of the
+// shipped plant. Prints the clipped / linear ratio after the table.
+#include "bench_ratios.h"
+#include "clipped_response.h"
+#include "coefficients.h"
+#include "float_ops.h"
+#include "margins_along_alfa.h"
+#include "plant_input_loop.h"
+#include "plant_spread.h"
+#include "step_response_passes.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
 
 namespace {
 
 using namespace modalsynth;
 using namespace modalsynth::analysis;
 
-// The shipped parameter file.
-ModelParameters Shipped()
+ModelParameters ShippedModel()
 {
     ModelParameters model;
     model.x1 = 1;
-    model.f0 = 0.5f;
     model.Ku = 2;
-    model.Kf = 1;
     model.part = 0.01f;
     model.u0 = 10;
     model.a2 = 0.01f;
@@ -29,34 +34,109 @@ ModelParameters Shipped()
     model.alfastep = 0.5f;
     model.factor = 10;
     model.tfinite = 5;
-    model.dt = model.part / static_cast<float>(model.factor);
+    model.dt = Store(Divide(model.part, model.factor));
     return model;
 }
 
-void BM_u0_limit_shipped(benchmark::State& state)
+// The long run of the engine benchmark (a2 = a1 = Ku = 1, part = 0.01,
+// factor = 100, tfinite = 100) with u0 = 20: at alfa = 5 the controller asks
+// for 125 at once, and the clipped loop swings between the limits to the end.
+ModelParameters LongRunModel()
 {
-    const ModelParameters model = Shipped();
-    const std::vector<float> alfas = SweptAlfas(model);
-    for (auto _ : state) {
-        const std::optional<U0Crossing> crossing = FindU0Crossing(model, alfas);
-        benchmark::DoNotOptimize(crossing ? U0LimitAlfa(model, *crossing) : 0.0);
-    }
+    ModelParameters model;
+    model.x1 = 1;
+    model.Ku = 1;
+    model.a2 = 1;
+    model.a1 = 1;
+    model.u0 = 20;
+    model.part = 0.01f;
+    model.factor = 100;
+    model.dt = Store(Divide(model.part, model.factor));
+    model.tfinite = 100;
+    return model;
 }
 
-void BM_euler_check_10k(benchmark::State& state)
+void BM_margins_one_design(benchmark::State& state)
 {
-    ModelParameters model = Shipped();
-    model.alfastep = 0.001f;  // 10^4 swept alfa values
-    const std::vector<float> alfas = SweptAlfas(model);
+    const ModelParameters model = ShippedModel();
+    Coefficients coefficients;
+    ComputeCoefficientsInto(model, 13, coefficients);
     for (auto _ : state)
-        benchmark::DoNotOptimize(CheckEulerAlongSweep(model, alfas));
-    state.counters["alfas"] = static_cast<double>(alfas.size());
+        benchmark::DoNotOptimize(DesignMargins(model, coefficients));
 }
 
-BENCHMARK(BM_u0_limit_shipped)->Unit(benchmark::kMillisecond)->UseRealTime();
-// Process CPU time: the check runs on one thread per core.
-BENCHMARK(BM_euler_check_10k)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+void BM_margins_along_alfa(benchmark::State& state)
+{
+    ModelParameters model = ShippedModel();
+    model.alfa1 = 1;
+    model.alfa2 = 60;
+    const std::vector<float> alfas = AlfaGrid(model, 10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MarginsAlongAlfa(model, alfas, AvailableCores()));
+}
+
+struct NoRows {
+    void Pass(float, float, float, float, float) {}
+};
+
+// The passes of the long run, the plant fed by the linear actuator or by one
+// clipping at u0.
+void BM_pass_actuator(benchmark::State& state, bool clipped)
+{
+    const ModelParameters model = LongRunModel();
+    Coefficients coefficients;
+    ComputeCoefficientsInto(model, 5, coefficients);
+    std::int64_t passes = 0;
+    for (float t = 0; t < model.tfinite; t = Store(Ext{model.dt} + t))
+        ++passes;
+    for (auto _ : state) {
+        ResponseResult result{};
+        NoRows rows;
+        const bool completed = clipped
+                                   ? RunStepResponsePasses(model, coefficients, result, {}, rows, ClippingActuator{model.u0})
+                                   : RunStepResponsePasses(model, coefficients, result, {}, rows);
+        if (!completed)
+            state.SkipWithError("the run ended before tfinite");
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["time_per_pass"] = benchmark::Counter(
+        static_cast<double>(passes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_spread_shipped(benchmark::State& state)
+{
+    const ModelParameters model = ShippedModel();
+    SpreadOptions options;
+    options.workers = AvailableCores();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AnalyseSpread(model, 13, options));
+}
+
+void BM_clipped_e_along_alfa(benchmark::State& state)
+{
+    const ModelParameters model = ShippedModel();
+    const std::vector<float> alfas = SweepAlfaValues(model);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ClippedErrorAlongAlfa(model, alfas));
+}
+
+BENCHMARK(BM_margins_one_design)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_margins_along_alfa)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_pass_actuator, linear, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_pass_actuator, clipped, true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_spread_shipped)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_clipped_e_along_alfa)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n");
+    PrintRatio(reporter.seconds, "clipped / linear pass ratio", "BM_pass_actuator/clipped/min_time:2.000",
+               "BM_pass_actuator/linear/min_time:2.000");
+    std::printf("workers: %u\n", AvailableCores());
+}

@@ -1,6 +1,45 @@
 #include "cli_options.h"
 
+#include <charconv>
+
 namespace modalsynth::cli {
+namespace {
+
+// A whole text as a number of type T ("." as the decimal point), or nothing.
+template <typename T>
+std::optional<T> WholeNumber(const std::string& text)
+{
+    T value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+// Takes the texts of --spread, --samples and --seed into the options; the
+// reason when one is not valid.
+std::optional<std::string> TakeSpreadOptions(CliOptions& options, const std::optional<std::string>& percent,
+                                             const std::optional<std::string>& samples,
+                                             const std::optional<std::string>& seed)
+{
+    if (!percent) {
+        if (samples || seed || options.envelopeCsv)
+            return "--samples, --seed и --envelope-csv бывают только вместе с --spread";
+        return std::nullopt;
+    }
+    options.spreadPercent = WholeNumber<double>(*percent);
+    if (!options.spreadPercent || !(*options.spreadPercent >= 0 && *options.spreadPercent < 100))
+        return "--spread: нужен процент не меньше 0 и меньше 100, а не «" + *percent + "»";
+    constexpr int kMostSamples = 1000000;  // each keeps its run's figures in memory
+    if (samples && (!(options.samples = WholeNumber<int>(*samples)) || *options.samples < 0 ||
+                    *options.samples > kMostSamples))
+        return "--samples: нужно целое число от 0 до 1000000, а не «" + *samples + "»";
+    if (seed && !(options.seed = WholeNumber<std::uint64_t>(*seed)))
+        return "--seed: нужно целое число не меньше 0, а не «" + *seed + "»";
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* whyNot)
 {
@@ -10,6 +49,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return std::nullopt;
     };
     CliOptions options;
+    std::optional<std::string> spreadPercent, samples, seed;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -22,6 +62,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--png"  ? &options.png
                                              : arg == "--svg"  ? &options.svg
                                              : arg == "--json" ? &options.json
+                                             : arg == "--spread" ? &spreadPercent
+                                             : arg == "--samples" ? &samples
+                                             : arg == "--seed" ? &seed
+                                             : arg == "--envelope-csv" ? &options.envelopeCsv
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -29,6 +73,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             if (target->has_value())
                 return reject("параметр " + arg + " указан дважды");
             *target = args[++i];
+        } else if (arg == "--saturate") {
+            options.saturate = true;
         } else if (arg == "--") {
             positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
@@ -41,7 +87,11 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 
     if (positional.empty())
         return reject("не указана команда");
+    if (const std::optional<std::string> why = TakeSpreadOptions(options, spreadPercent, samples, seed))
+        return reject(*why);
     const std::string& command = positional[0];
+    if (command != "response" && (options.saturate || options.spreadPercent))
+        return reject("--saturate и --spread бывают только у команды response");
     if (command == "coefficients") {
         if (positional.size() != 2)
             return reject("команде coefficients нужно одно значение ALFA");
@@ -64,6 +114,14 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             return reject("команде response нужно одно значение ALFA");
         options.command = Command::Response;
         options.typedAlfa = positional[1];
+        return options;
+    }
+    if (command == "margins") {
+        if (positional.size() != 1)
+            return reject("лишний аргумент «" + positional[1] + "»");
+        if (options.json || options.png || options.svg)
+            return reject("у команды margins нет --json, --png и --svg");
+        options.command = Command::Margins;
         return options;
     }
     return reject("неизвестная команда «" + command + "»");

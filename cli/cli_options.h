@@ -1,12 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Coefficients, Sweep, Response };
+enum class Command { Help, Coefficients, Sweep, Response, Margins };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -16,12 +17,20 @@ struct CliOptions {
     std::optional<std::string> png;   // for Sweep and Response
     std::optional<std::string> svg;   // for Sweep and Response
     std::optional<std::string> json;  // for Response
+    // Response only: the clipped loop, and the spread of the plant.
+    bool saturate = false;
+    std::optional<double> spreadPercent;  // 0 <= p < 100
+    std::optional<int> samples;           // with spreadPercent, 0 to 10^6
+    std::optional<std::uint64_t> seed;    // with spreadPercent
+    std::optional<std::string> envelopeCsv;  // with spreadPercent
 };
 
 inline constexpr const char* kUsage =
     "Usage: modalsynth-cli [--params FILE] coefficients ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--png FILE] [--svg FILE] sweep\n"
-    "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] [--png FILE] [--svg FILE] response ALFA\n"
+    "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] [--png FILE] [--svg FILE] [--saturate]\n"
+    "                      [--spread P [--samples N] [--seed S] [--envelope-csv FILE]] response ALFA\n"
+    "       modalsynth-cli [--params FILE] [--csv FILE] margins\n"
     "       modalsynth-cli --help\n"
     "\n"
     "Synthesises a controller by the modal method, as the modalsynth window does,\n"
@@ -31,11 +40,18 @@ inline constexpr const char* kUsage =
     "  sweep              sweep alfa over alfa1..alfa2 and choose the optimal degree of stability\n"
     "  response ALFA      the step response of the design for ALFA: metrics, true poles,\n"
     "                     stability boundary and a check of the simulation\n"
+    "  margins            stability margins along the sweep's alfa values, with e of the loop\n"
+    "                     whose actuator clips u at +-u0\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"
     "                     $XDG_CONFIG_HOME/modalsynth/modalsynth.txt, else the shipped example)\n"
     "  --csv FILE         sweep: the chart's points as alfa,e,umax,u0 rows;\n"
-    "                     response: the trajectory as t,y,z2,u rows\n"
+    "                     response: the trajectory as t,y,z2,u rows; margins: the table\n"
     "  --json FILE        response: the whole report as one JSON object\n"
+    "  --saturate         response: also the loop whose actuator clips u at +-u0 (--csv then\n"
+    "                     holds its trajectory, with the controller's own u)\n"
+    "  --spread P         response: a2, a1, Ku and part varied by +-P % (0 <= P < 100):\n"
+    "                     16 corners and N samples (--samples, default 200) from seed S\n"
+    "                     (--seed, default 17); --envelope-csv FILE writes t,y_min,y_max,u_min,u_max\n"
     "  --png FILE         the chart as a PNG picture (sweep: 742 x 337)\n"
     "  --svg FILE         the chart as an SVG picture\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"

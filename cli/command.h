@@ -16,7 +16,7 @@ struct CommandContext {
 
     const CliOptions& options;
     SynthesisEngine& engine;
-    std::optional<OutputFile> csv, json, png, svg;
+    std::optional<OutputFile> csv, json, png, svg, envelopeCsv;
     const pictures::PictureModule* pictures = nullptr;  // when --png or --svg is given
 
     pictures::Formats PictureFormats() const { return {png.has_value(), svg.has_value()}; }
@@ -39,5 +39,6 @@ inline OutputFile* Given(std::optional<OutputFile>& file)
 int RunCoefficients(CommandContext& context);
 int RunSweep(CommandContext& context);
 int RunResponse(CommandContext& context);
+int RunMargins(CommandContext& context);
 
 }  // namespace modalsynth::cli

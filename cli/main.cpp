@@ -38,7 +38,8 @@ int Run(const cli::CliOptions& options)
     SynthesisEngine engine(paramFile, log);
     cli::CommandContext context{options, engine};
     for (const auto& [given, opened] : {std::pair(&options.csv, &context.csv), std::pair(&options.json, &context.json),
-                                        std::pair(&options.png, &context.png), std::pair(&options.svg, &context.svg)})
+                                        std::pair(&options.png, &context.png), std::pair(&options.svg, &context.svg),
+                                        std::pair(&options.envelopeCsv, &context.envelopeCsv)})
         if (*given)
             opened->emplace(**given);
     if (options.png || options.svg)
@@ -55,6 +56,7 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Coefficients: return cli::RunCoefficients(context);
     case cli::Command::Sweep: return cli::RunSweep(context);
     case cli::Command::Response: return cli::RunResponse(context);
+    case cli::Command::Margins: return cli::RunMargins(context);
     case cli::Command::Help: break;
     }
     return 0;

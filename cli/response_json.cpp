@@ -22,10 +22,27 @@ json Poles(const std::vector<analysis::Pole>& poles)
 
 }  // namespace
 
-std::string ResponseJson(const analysis::DesignReport& report)
+json MetricsJson(const analysis::StepMetrics& m)
 {
-    const analysis::StepMetrics& m = report.metrics;
-    const json object = {
+    return {{"rise_time", Optional(m.riseTime)},
+            {"settling_time_2", Optional(m.settlingTime2)},
+            {"settling_time_5", Optional(m.settlingTime5)},
+            {"overshoot_percent", m.overshootPercent},
+            {"undershoot_percent", m.undershootPercent},
+            {"peak", m.peak},
+            {"peak_time", m.peakTime},
+            {"final_error", m.finalError},
+            {"iae", Optional(m.iae)},
+            {"e", Optional(m.e)},
+            {"ise", m.ise},
+            {"itae", m.itae},
+            {"umax", m.umax},
+            {"umin", m.umin}};
+}
+
+std::string ResponseJson(const analysis::DesignReport& report, const json& more)
+{
+    json object = {
         {"alfa", report.alfa},
         {"Ke", report.coefficients.Ke},
         {"b2", report.coefficients.b2},
@@ -33,21 +50,7 @@ std::string ResponseJson(const analysis::DesignReport& report)
         {"completed", report.completed},
         {"end", report.end},
         {"passes", report.passes},
-        {"metrics",
-         {{"rise_time", Optional(m.riseTime)},
-          {"settling_time_2", Optional(m.settlingTime2)},
-          {"settling_time_5", Optional(m.settlingTime5)},
-          {"overshoot_percent", m.overshootPercent},
-          {"undershoot_percent", m.undershootPercent},
-          {"peak", m.peak},
-          {"peak_time", m.peakTime},
-          {"final_error", m.finalError},
-          {"iae", Optional(m.iae)},
-          {"e", Optional(m.e)},
-          {"ise", m.ise},
-          {"itae", m.itae},
-          {"umax", m.umax},
-          {"umin", m.umin}}},
+        {"metrics", MetricsJson(report.metrics)},
         {"design_poles", Poles(report.designPoles)},
         {"closed_loop_poles", Poles(report.closedLoopPoles)},
         {"true_degree_of_stability", Optional(report.trueDegreeOfStability)},
@@ -55,6 +58,7 @@ std::string ResponseJson(const analysis::DesignReport& report)
         {"stability_boundary_alfa", Optional(report.stabilityBoundaryAlfa)},
         {"euler_spectral_radius", Optional(report.eulerSpectralRadius)},
     };
+    object.update(more);
     return object.dump(2) + "\n";
 }
 

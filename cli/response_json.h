@@ -2,6 +2,8 @@
 
 #include "design_analysis.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 namespace modalsynth::cli {
@@ -10,7 +12,10 @@ namespace modalsynth::cli {
 // completed, end, passes, metrics, design_poles, closed_loop_poles,
 // true_degree_of_stability, stable, stability_boundary_alfa,
 // euler_spectral_radius); null where a value does not exist, numbers in
-// their shortest exact form.
-std::string ResponseJson(const analysis::DesignReport& report);
+// their shortest exact form; then the keys of `more`.
+std::string ResponseJson(const analysis::DesignReport& report, const nlohmann::json& more = nlohmann::json::object());
+
+// The object of the key `metrics`.
+nlohmann::json MetricsJson(const analysis::StepMetrics& metrics);
 
 }  // namespace modalsynth::cli

@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "exit_error.h"
+#include "response_analyses.h"
 #include "report_text.h"
 #include "response_json.h"
 #include "standard_streams.h"
@@ -51,23 +52,28 @@ int RunResponse(CommandContext& context)
     std::unique_ptr<pictures::ResponsePicture> chart;
     if (context.pictures)
         chart.reset(context.pictures->newResponse(engine.u0));
+    // With --saturate the CSV holds the clipped loop's rows, else the linear ones.
+    const bool clippedCsv = context.options.saturate;
     TrajectoryTee rows;
-    rows.Add(csv ? &*csv : nullptr);
+    rows.Add(csv && !clippedCsv ? &*csv : nullptr);
     rows.Add(chart.get());
 
     const analysis::DesignReport report = analysis::AnalyseDesign(engine, engine.alfa, &rows);
     StdoutLog log;
     for (const std::string& line : analysis::ReportLines(report))
         log.AppendLine(line);
+    const nlohmann::json analyses = RunResponseAnalyses(context.options, engine, report, log,
+                                                        csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
     if (context.json)
-        context.json->Write(ResponseJson(report));
+        context.json->Write(ResponseJson(report, analyses));
     if (report.fault) {
         CommitAll({Given(context.csv), Given(context.json)});
         std::rethrow_exception(report.fault);
     }
     if (chart)
         context.WritePictures(chart->Draw(context.PictureFormats()));
-    CommitAll({Given(context.csv), Given(context.json), Given(context.png), Given(context.svg)});
+    CommitAll({Given(context.csv), Given(context.json), Given(context.png), Given(context.svg),
+               Given(context.envelopeCsv)});
     return 0;
 }
 

@@ -9,13 +9,24 @@
 
 namespace modalsynth {
 
+// What the plant receives of the controller's u. The linear actuator passes
+// u as it is; the clipping one limits it to [-limit, +limit] (limit >= 0; a
+// NaN passes). The controller's own u is what the run records either way.
+struct LinearActuator {
+    float operator()(float u) const { return u; }
+};
+struct ClippingActuator {
+    float limit;
+    float operator()(float u) const { return u > limit ? limit : u < -limit ? -limit : u; }
+};
+
 // The passes of one step-response run, shared by the plain run and by runs
 // that report their trajectory. `observer.Pass(t, y, z2, u, E)` is called
 // after each pass that completes, with the t it ends at (step 15 stored); an
-// observer with an empty Pass costs nothing.
-template <typename Observer>
+// observer with an empty Pass costs nothing. The plant is fed actuator(u).
+template <typename Observer, typename Actuator = LinearActuator>
 bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coefficients, ResponseResult& result,
-                           std::stop_token cancel, Observer& observer)
+                           std::stop_token cancel, Observer& observer, Actuator actuator = {})
 {
     // How many passes run between two looks at the cancel flag.
     constexpr unsigned kPassesPerCancelCheck = 1u << 16;
@@ -62,7 +73,7 @@ bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coe
         DeferredOverflow pass;
         y = pass.Store(y1 * dt + y); // 1
         y1 = pass.Store(y2 * dt + y1); // 2
-        y2 = pass.Store(((Ku * u - y1) - a1 * y2) * reciprocalA2 * dt + y2); // 3
+        y2 = pass.Store(((Ku * actuator(u) - y1) - a1 * y2) * reciprocalA2 * dt + y2); // 3
         z1 = pass.Store(z1d * dt + z1); // 4
         z1d = pass.Store((Ext{y} - z1) / part); // 5
         z2 = pass.Store(z2d * dt + z2); // 6

@@ -1,0 +1,51 @@
+#include "margins_along_alfa.h"
+
+#include "coefficients.h"
+#include "exceptions.h"
+#include "plant_input_loop.h"
+#include "sweep_step.h"
+
+namespace modalsynth::analysis {
+
+std::vector<float> SweepAlfaValues(const ModelParameters& model)
+{
+    std::vector<float> alfas;
+    for (float alfa = model.alfa1; alfa < model.alfa2;) {
+        alfas.push_back(alfa);
+        const float next = NextSweepAlfa(alfa, model.alfastep);
+        if (!(next > alfa))
+            break;
+        alfa = next;
+    }
+    return alfas;
+}
+
+std::vector<float> AlfaGrid(const ModelParameters& model, int count)
+{
+    std::vector<float> alfas;
+    if (!(model.alfa2 > model.alfa1))
+        return alfas;
+    const double span = static_cast<double>(model.alfa2) - model.alfa1;
+    for (int i = 0; i < count; ++i)
+        alfas.push_back(static_cast<float>(model.alfa1 + span * i / count));
+    return alfas;
+}
+
+std::vector<AlfaMargins> MarginsAlongAlfa(const ModelParameters& model, const std::vector<float>& alfas,
+                                          unsigned workers)
+{
+    std::vector<AlfaMargins> result(alfas.size());
+    ParallelFor(alfas.size(), workers, [&](std::size_t i, unsigned) {
+        result[i].alfa = alfas[i];
+        try {
+            Coefficients coefficients;
+            ComputeCoefficientsInto(model, alfas[i], coefficients);
+            result[i].margins = DesignMargins(model, coefficients);
+        } catch (const Exception&) {
+            // No design for this alfa: its margins stay empty.
+        }
+    });
+    return result;
+}
+
+}  // namespace modalsynth::analysis

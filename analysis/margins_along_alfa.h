@@ -1,0 +1,31 @@
+#pragma once
+
+#include "loop_margins.h"
+#include "model_state.h"
+#include "parallel_for.h"
+
+#include <optional>
+#include <vector>
+
+namespace modalsynth::analysis {
+
+// The alfa values a sweep visits: alfa1, then each next one by the sweep's
+// own step, while below alfa2 (ending early when the step stops advancing).
+std::vector<float> SweepAlfaValues(const ModelParameters& model);
+
+// `count` values alfa1 + (alfa2 - alfa1) i / count, i = 0 .. count - 1: the
+// grid over [alfa1, alfa2) used when no sweep ran. Empty when alfa2 <= alfa1.
+std::vector<float> AlfaGrid(const ModelParameters& model, int count = 400);
+
+// The margins of the plant-input loop for one alfa; empty when the
+// coefficients of alfa cannot be computed.
+struct AlfaMargins {
+    float alfa;
+    std::optional<LoopMargins> margins;
+};
+
+// The margins for every alfa, in their order, computed on `workers` threads.
+std::vector<AlfaMargins> MarginsAlongAlfa(const ModelParameters& model, const std::vector<float>& alfas,
+                                          unsigned workers = AvailableCores());
+
+}  // namespace modalsynth::analysis

@@ -1,0 +1,157 @@
+#include "plant_spread.h"
+
+#include "closed_loop_poles.h"
+#include "coefficients.h"
+#include "exceptions.h"
+
+#include <algorithm>
+#include <random>
+
+namespace modalsynth::analysis {
+namespace {
+
+const std::string kBadPercentMessage = "Разброс p должен быть не меньше 0 и меньше 100 %";
+const std::string kBadSamplesMessage = "Число выборок не может быть отрицательным";
+
+ModelParameters WithPlant(ModelParameters model, const PlantValues& plant)
+{
+    model.a2 = plant.a2;
+    model.a1 = plant.a1;
+    model.Ku = plant.Ku;
+    model.part = plant.part;  // dt stays the nominal one
+    return model;
+}
+
+// Min and max of y and u at every row index.
+class EnvelopeSink : public TrajectorySink {
+public:
+    explicit EnvelopeSink(std::vector<EnvelopeRow>& rows) : rows_(rows) {}
+    void Row(const TrajectoryRow& row) override
+    {
+        if (index_ == rows_.size()) {
+            rows_.push_back({row.t, row.y, row.y, row.u, row.u});
+        } else {
+            EnvelopeRow& e = rows_[index_];
+            e.yMin = std::min(e.yMin, row.y);
+            e.yMax = std::max(e.yMax, row.y);
+            e.uMin = std::min(e.uMin, row.u);
+            e.uMax = std::max(e.uMax, row.u);
+        }
+        ++index_;
+    }
+
+private:
+    std::vector<EnvelopeRow>& rows_;
+    std::size_t index_ = 0;
+};
+
+void MergeEnvelope(std::vector<EnvelopeRow>& into, const std::vector<EnvelopeRow>& from)
+{
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        if (i == into.size()) {
+            into.push_back(from[i]);
+            continue;
+        }
+        into[i].yMin = std::min(into[i].yMin, from[i].yMin);
+        into[i].yMax = std::max(into[i].yMax, from[i].yMax);
+        into[i].uMin = std::min(into[i].uMin, from[i].uMin);
+        into[i].uMax = std::max(into[i].uMax, from[i].uMax);
+    }
+}
+
+// Keeps the worst of one figure over the runs in order: `worse(a, b)` says
+// that value a is worse than b; a missing value is worse than any.
+template <typename Worse>
+SpreadWorst Worst(const std::vector<SpreadRun>& runs, std::optional<double> (*figure)(const SpreadRun&), Worse worse)
+{
+    SpreadWorst worst;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::optional<double> value = figure(runs[i]);
+        const bool first = i == 0;
+        const bool worseThanSoFar = worst.value && (!value || worse(*value, *worst.value));
+        if (first || worseThanSoFar)
+            worst = {value, i, runs[i].plant};
+    }
+    return worst;
+}
+
+}  // namespace
+
+std::vector<PlantValues> SpreadPlants(const ModelParameters& model, const SpreadOptions& options)
+{
+    if (!(options.percent >= 0 && options.percent < 100))
+        throw Exception(kBadPercentMessage);
+    if (options.samples < 0)
+        throw Exception(kBadSamplesMessage);
+    const double share = options.percent / 100;
+    const double nominal[] = {model.a2, model.a1, model.Ku, model.part};
+    std::vector<PlantValues> plants;
+    auto add = [&plants, &nominal](const double factors[4]) {
+        float v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = static_cast<float>(nominal[k] * factors[k]);
+        plants.push_back({v[0], v[1], v[2], v[3]});
+    };
+    for (int corner = 0; corner < 16; ++corner) {
+        double factors[4];
+        for (int k = 0; k < 4; ++k)
+            factors[k] = (corner >> k & 1) != 0 ? 1 + share : 1 - share;
+        add(factors);
+    }
+    std::mt19937_64 generator(options.seed);
+    for (int sample = 0; sample < options.samples; ++sample) {
+        double factors[4];
+        for (double& factor : factors) {
+            const double uniform = static_cast<double>(generator() >> 11) * 0x1.0p-53;
+            factor = 1 + share * (2 * uniform - 1);
+        }
+        add(factors);
+    }
+    return plants;
+}
+
+SpreadReport AnalyseSpread(const ModelParameters& model, float alfa, const SpreadOptions& options,
+                           std::stop_token cancel)
+{
+    SpreadReport report;
+    report.alfa = alfa;
+    report.options = options;
+    ComputeCoefficientsInto(model, alfa, report.coefficients);
+    const std::vector<PlantValues> plants = SpreadPlants(model, options);
+    report.runs.resize(plants.size());
+    const unsigned workers = std::max(1u, options.workers);
+    std::vector<std::vector<EnvelopeRow>> envelopes(workers);
+    ParallelFor(plants.size(), workers, [&](std::size_t i, unsigned worker) {
+        const ModelParameters plantModel = WithPlant(model, plants[i]);
+        SpreadRun& run = report.runs[i];
+        run.plant = plants[i];
+        EnvelopeSink envelope(envelopes[worker]);
+        run.run = RunDesign(plantModel, report.coefficients, &envelope, cancel);
+        const std::vector<std::complex<double>> poles = TrueClosedLoopPoles(plantModel, report.coefficients);
+        if (!poles.empty()) {
+            double largest = poles.front().real();
+            for (const auto& pole : poles)
+                largest = std::max(largest, pole.real());
+            run.trueDegreeOfStability = -largest;
+            run.stable = largest < 0;
+        }
+        run.eulerSpectralRadius = EulerSpectralRadius(plantModel, report.coefficients);
+    });
+    for (const std::vector<EnvelopeRow>& envelope : envelopes)
+        MergeEnvelope(report.envelope, envelope);
+
+    const auto stable = std::count_if(report.runs.begin(), report.runs.end(), [](const SpreadRun& r) { return r.stable; });
+    report.stableShare = static_cast<double>(stable) / static_cast<double>(report.runs.size());
+    const auto larger = [](double a, double b) { return a > b; };
+    report.overshootPercent = Worst(
+        report.runs, [](const SpreadRun& r) -> std::optional<double> { return r.run.metrics.overshootPercent; }, larger);
+    report.settlingTime5 = Worst(report.runs, [](const SpreadRun& r) { return r.run.metrics.settlingTime5; }, larger);
+    report.umax = Worst(report.runs, [](const SpreadRun& r) -> std::optional<double> { return r.run.metrics.umax; },
+                        larger);
+    report.e = Worst(report.runs, [](const SpreadRun& r) { return r.run.metrics.e; }, larger);
+    report.trueDegreeOfStability = Worst(report.runs, [](const SpreadRun& r) { return r.trueDegreeOfStability; },
+                                         [](double a, double b) { return a < b; });
+    return report;
+}
+
+}  // namespace modalsynth::analysis

@@ -1,0 +1,50 @@
+// The worker pool of the analyses: every index once, and the first fault.
+#include "parallel_for.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace modalsynth::analysis {
+namespace {
+
+TEST(ParallelFor, CallsEveryIndexOnceOnTheWorkersGiven)
+{
+    for (unsigned workers : {1u, 2u, 5u}) {
+        std::vector<std::atomic<int>> calls(1000);
+        std::atomic<unsigned> largestWorker{0};
+        ParallelFor(calls.size(), workers, [&](std::size_t i, unsigned worker) {
+            ++calls[i];
+            unsigned seen = largestWorker;
+            while (worker > seen && !largestWorker.compare_exchange_weak(seen, worker)) {
+            }
+        });
+        for (const auto& count : calls)
+            EXPECT_EQ(count, 1);
+        EXPECT_LT(largestWorker, workers);
+    }
+    ParallelFor(0, 2, [](std::size_t, unsigned) { FAIL() << "no index to call"; });
+}
+
+TEST(ParallelFor, RethrowsAFaultAfterEveryThreadStopped)
+{
+    std::atomic<int> calls{0};
+    EXPECT_THROW(ParallelFor(100000, 2,
+                             [&](std::size_t i, unsigned) {
+                                 ++calls;
+                                 if (i == 10)
+                                     throw std::runtime_error("fault");
+                             }),
+                 std::runtime_error);
+    EXPECT_LT(calls, 100000);  // the indices not handed out yet are skipped
+}
+
+TEST(ParallelFor, AvailableCoresIsAtLeastOne)
+{
+    EXPECT_GE(AvailableCores(), 1u);
+}
+
+}  // namespace
+}  // namespace modalsynth::analysis

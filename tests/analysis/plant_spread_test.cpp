@@ -1,0 +1,202 @@
+// The spread of the plant: the nominal run at p = 0, the same numbers for
+// the same seed, and the stable share against an independent Routh test.
+#include "coefficients.h"
+#include "closed_loop_poles.h"
+#include "design_analysis.h"
+#include "exceptions.h"
+#include "plant_spread.h"
+#include "shipped_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace modalsynth::analysis {
+namespace {
+
+class RecordedRows : public TrajectorySink {
+public:
+    void Row(const TrajectoryRow& row) override { rows.push_back(row); }
+    std::vector<TrajectoryRow> rows;
+};
+
+// Routh's array of a real polynomial (highest power first, leading
+// coefficient positive): true when every root has Re < 0, i.e. the first
+// column has no change of sign and no zero.
+bool RouthHurwitzStable(const std::vector<long double>& c)
+{
+    std::vector<long double> upper, lower;
+    for (std::size_t i = 0; i < c.size(); ++i)
+        (i % 2 == 0 ? upper : lower).push_back(c[i]);
+    while (!lower.empty()) {
+        if (!(upper.front() > 0 && lower.front() > 0))
+            return false;
+        std::vector<long double> next;
+        for (std::size_t j = 0; j + 1 < upper.size(); ++j) {
+            const long double below = j + 1 < lower.size() ? lower[j + 1] : 0;
+            next.push_back((lower.front() * upper[j + 1] - upper.front() * below) / lower.front());
+        }
+        upper = std::move(lower);
+        lower = std::move(next);
+    }
+    return upper.front() > 0;
+}
+
+// (a2 s^3 + a1 s^2 + s)(part s + 1)^2 + Ku Ke (b2 s^2 + b1 s + 1), expanded by hand.
+std::vector<long double> ClosedLoopPolynomial(const PlantValues& p, const Coefficients& c)
+{
+    const long double a2 = p.a2, a1 = p.a1, T = p.part, k = static_cast<long double>(p.Ku) * c.Ke;
+    return {a2 * T * T, a1 * T * T + 2 * a2 * T, T * T + 2 * a1 * T + a2, 2 * T + a1 + k * c.b2, 1 + k * c.b1, k};
+}
+
+TEST(RouthHurwitz, KnowsStableAndUnstableCubics)
+{
+    EXPECT_TRUE(RouthHurwitzStable({1, 3, 3, 1}));     // (s + 1)^3
+    EXPECT_FALSE(RouthHurwitzStable({1, 1, 1, 10}));  // 1 * 1 < 10
+    EXPECT_TRUE(RouthHurwitzStable({1, 10, 10, 10}));
+    EXPECT_FALSE(RouthHurwitzStable({1, 0, 1, 1}));
+}
+
+TEST(PlantSpread, ZeroPercentGivesTheNominalRunForEverySample)
+{
+    const ModelParameters model = test::ShippedModel();
+    RecordedRows nominalRows;
+    const DesignReport nominal = AnalyseDesign(model, 13, &nominalRows);
+    SpreadOptions options;
+    options.percent = 0;
+    options.samples = 10;
+    const SpreadReport spread = AnalyseSpread(model, 13, options);
+    ASSERT_EQ(spread.runs.size(), 26u);
+    for (const SpreadRun& run : spread.runs) {
+        EXPECT_EQ(run.plant.a2, model.a2);
+        EXPECT_EQ(run.plant.a1, model.a1);
+        EXPECT_EQ(run.plant.Ku, model.Ku);
+        EXPECT_EQ(run.plant.part, model.part);
+        EXPECT_EQ(run.run.metrics.e, nominal.metrics.e);
+        EXPECT_EQ(run.run.metrics.umax, nominal.metrics.umax);
+        EXPECT_EQ(run.run.metrics.overshootPercent, nominal.metrics.overshootPercent);
+        EXPECT_EQ(run.run.metrics.settlingTime5, nominal.metrics.settlingTime5);
+        EXPECT_EQ(run.run.passes, nominal.passes);
+        EXPECT_EQ(run.trueDegreeOfStability, nominal.trueDegreeOfStability);
+        EXPECT_EQ(run.eulerSpectralRadius, nominal.eulerSpectralRadius);
+    }
+    EXPECT_EQ(spread.stableShare, 1.0);
+    ASSERT_EQ(spread.envelope.size(), nominalRows.rows.size());
+    for (std::size_t i = 0; i < nominalRows.rows.size(); ++i) {
+        EXPECT_EQ(spread.envelope[i].t, nominalRows.rows[i].t);
+        EXPECT_EQ(spread.envelope[i].yMin, nominalRows.rows[i].y);
+        EXPECT_EQ(spread.envelope[i].yMax, nominalRows.rows[i].y);
+        EXPECT_EQ(spread.envelope[i].uMin, nominalRows.rows[i].u);
+        EXPECT_EQ(spread.envelope[i].uMax, nominalRows.rows[i].u);
+    }
+    EXPECT_EQ(spread.e.value, nominal.metrics.e);
+    EXPECT_EQ(spread.e.run, 0u);  // ties go to the first run
+}
+
+TEST(PlantSpread, CornersAreTheBoxAndSamplesLieInside)
+{
+    const ModelParameters model = test::ShippedModel();
+    SpreadOptions options;
+    options.percent = 20;
+    const std::vector<PlantValues> plants = SpreadPlants(model, options);
+    ASSERT_EQ(plants.size(), 16u + 200u);
+    std::set<std::tuple<float, float, float, float>> corners;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const PlantValues& p = plants[i];
+        corners.insert({p.a2, p.a1, p.Ku, p.part});
+        EXPECT_EQ(p.a2, static_cast<float>(double{model.a2} * ((i & 1) != 0 ? 1.2 : 0.8)));
+        EXPECT_EQ(p.part, static_cast<float>(double{model.part} * ((i & 8) != 0 ? 1.2 : 0.8)));
+    }
+    EXPECT_EQ(corners.size(), 16u);
+    for (std::size_t i = 16; i < plants.size(); ++i) {
+        EXPECT_GE(plants[i].a1, model.a1 * 0.8f * (1 - 1e-6f));
+        EXPECT_LE(plants[i].a1, model.a1 * 1.2f * (1 + 1e-6f));
+        EXPECT_GE(plants[i].Ku, model.Ku * 0.8f * (1 - 1e-6f));
+        EXPECT_LE(plants[i].Ku, model.Ku * 1.2f * (1 + 1e-6f));
+    }
+}
+
+TEST(PlantSpread, SameSeedGivesTheSameNumbersOnAnyNumberOfWorkers)
+{
+    const ModelParameters model = test::ShippedModel();
+    SpreadOptions one, two;
+    one.workers = 1;
+    two.workers = 2;
+    one.samples = two.samples = 40;
+    const SpreadReport a = AnalyseSpread(model, 13, one), b = AnalyseSpread(model, 13, two);
+    ASSERT_EQ(a.runs.size(), b.runs.size());
+    for (std::size_t i = 0; i < a.runs.size(); ++i) {
+        EXPECT_EQ(a.runs[i].plant.a2, b.runs[i].plant.a2);
+        EXPECT_EQ(a.runs[i].plant.Ku, b.runs[i].plant.Ku);
+        EXPECT_EQ(a.runs[i].run.metrics.e, b.runs[i].run.metrics.e);
+        EXPECT_EQ(a.runs[i].trueDegreeOfStability, b.runs[i].trueDegreeOfStability);
+    }
+    ASSERT_EQ(a.envelope.size(), b.envelope.size());
+    for (std::size_t i = 0; i < a.envelope.size(); ++i) {
+        EXPECT_EQ(a.envelope[i].yMax, b.envelope[i].yMax);
+        EXPECT_EQ(a.envelope[i].uMin, b.envelope[i].uMin);
+    }
+    EXPECT_EQ(a.overshootPercent.run, b.overshootPercent.run);
+    EXPECT_EQ(a.stableShare, b.stableShare);
+
+    SpreadOptions other = one;
+    other.seed = one.seed + 1;
+    EXPECT_NE(SpreadPlants(model, other)[16].a2, SpreadPlants(model, one)[16].a2);
+}
+
+TEST(PlantSpread, AcrossTheStabilityBoundaryTheUnstableSamplesHaveARightHalfPlanePole)
+{
+    const ModelParameters model = test::ShippedModel();
+    const auto alfa = static_cast<float>(*StabilityBoundary(model) * 0.9);
+    SpreadOptions options;
+    options.percent = 30;
+    options.samples = 100;
+    const SpreadReport spread = AnalyseSpread(model, alfa, options);
+    EXPECT_LT(spread.stableShare, 1);
+    EXPECT_GT(spread.stableShare, 0);
+    std::size_t stable = 0;
+    for (const SpreadRun& run : spread.runs) {
+        const bool routhStable = RouthHurwitzStable(ClosedLoopPolynomial(run.plant, spread.coefficients));
+        EXPECT_EQ(run.stable, routhStable) << run.plant.a2 << ' ' << run.plant.a1 << ' ' << run.plant.Ku << ' '
+                                           << run.plant.part;
+        stable += routhStable ? 1 : 0;
+    }
+    EXPECT_EQ(spread.stableShare, static_cast<double>(stable) / static_cast<double>(spread.runs.size()));
+    EXPECT_LT(*spread.trueDegreeOfStability.value, 0);
+}
+
+TEST(PlantSpread, WorstValuesAreTheExtremesOverTheRuns)
+{
+    const ModelParameters model = test::ShippedModel();
+    const SpreadReport spread = AnalyseSpread(model, 13, SpreadOptions{});
+    double overshoot = 0, umax = 0, degree = 1e300;
+    for (const SpreadRun& run : spread.runs) {
+        overshoot = std::max(overshoot, run.run.metrics.overshootPercent);
+        umax = std::max(umax, run.run.metrics.umax);
+        degree = std::min(degree, *run.trueDegreeOfStability);
+    }
+    EXPECT_EQ(spread.overshootPercent.value, overshoot);
+    EXPECT_EQ(spread.umax.value, umax);
+    EXPECT_EQ(spread.trueDegreeOfStability.value, degree);
+    const SpreadRun& worst = spread.runs[spread.overshootPercent.run];
+    EXPECT_EQ(worst.plant.a2, spread.overshootPercent.plant.a2);
+    EXPECT_EQ(worst.run.metrics.overshootPercent, overshoot);
+}
+
+TEST(PlantSpread, PercentOutsideTheRangeIsRefused)
+{
+    const ModelParameters model = test::ShippedModel();
+    for (double percent : {-1.0, 100.0, std::nan("")}) {
+        SpreadOptions options;
+        options.percent = percent;
+        EXPECT_THROW(AnalyseSpread(model, 13, options), Exception) << percent;
+    }
+}
+
+}  // namespace
+}  // namespace modalsynth::analysis

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model_state.h"
+#include "null_sinks.h"
+#include "synthesis_engine.h"
+
+namespace modalsynth::test {
+
+// The parameters of the file that ships with the tool, read as the engine reads them.
+inline ModelParameters ShippedModel()
+{
+    NullLog log;
+    SynthesisEngine engine(MODALSYNTH_SHIPPED_FILE, log);
+    engine.LoadParameters();
+    return engine;
+}
+
+}  // namespace modalsynth::test

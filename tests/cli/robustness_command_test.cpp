@@ -1,0 +1,189 @@
+// The command line's margins, clipped loop and spread: the JSON keys, the
+// figures quoted for the shipped file, the same numbers for the same seed,
+// the margins table, and the usage errors of the new options.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace modalsynth {
+namespace {
+
+using nlohmann::json;
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class RobustnessCommand : public ::testing::Test {
+protected:
+    int Run(const std::string& arguments)
+    {
+        const std::string command = "LC_ALL=C.UTF-8 '" + std::string(MODALSYNTH_CLI) + "' --params '" +
+                                    params.string() + "' " + arguments + " >'" + (dir.Path() / "out").string() +
+                                    "' 2>'" + (dir.Path() / "err").string() + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string Path(const std::string& name) const { return (dir.Path() / name).string(); }
+    json Json(const std::string& name) const { return json::parse(ReadText(dir.Path() / name)); }
+
+    test::TempDir dir;
+    std::filesystem::path params = dir.Write("params.txt", test::kExampleFile);
+};
+
+void ExpectRelative(const json& actual, double expected, double tolerance)
+{
+    EXPECT_NEAR(actual.get<double>(), expected, std::fabs(expected) * tolerance);
+}
+
+TEST_F(RobustnessCommand, ResponseJsonHoldsTheMarginsQuotedForTheShippedFile)
+{
+    ASSERT_EQ(Run("--json '" + Path("r.json") + "' response 13"), 0);
+    const json margins = Json("r.json")["margins"];
+    ExpectRelative(margins["gain_margin"], 10.22, 1e-3);
+    ExpectRelative(margins["gain_margin_db"], 20.19, 1e-3);
+    ExpectRelative(margins["phase_crossover_frequency"], 98.58, 1e-3);
+    ExpectRelative(margins["phase_margin_deg"], 65.17, 1e-3);
+    ExpectRelative(margins["gain_crossover_frequency"], 18.91, 1e-3);
+    ExpectRelative(margins["delay_margin"], 0.0601, 1e-3);
+    ExpectRelative(margins["sensitivity_peak"], 1.313, 1e-3);
+    ExpectRelative(margins["sensitivity_peak_frequency"], 42.16, 1e-3);
+    ASSERT_EQ(margins["phase_crossovers"].size(), 1u);
+    EXPECT_EQ(margins["phase_crossovers"][0]["gain_margin"], margins["gain_margin"]);
+    ASSERT_EQ(margins["gain_crossovers"].size(), 1u);
+    EXPECT_EQ(margins["gain_crossovers"][0]["phase_margin_deg"], margins["phase_margin_deg"]);
+    EXPECT_FALSE(Json("r.json").contains("saturated"));
+    EXPECT_FALSE(Json("r.json").contains("spread"));
+}
+
+TEST_F(RobustnessCommand, SameSeedGivesTheSameJsonAndZeroSpreadTheNominalRun)
+{
+    const std::string options = "--saturate --spread 20 --samples 30 --seed 5 ";
+    ASSERT_EQ(Run(options + "--json '" + Path("a.json") + "' response 13"), 0);
+    ASSERT_EQ(Run(options + "--json '" + Path("b.json") + "' response 13"), 0);
+    EXPECT_EQ(ReadText(Path("a.json")), ReadText(Path("b.json")));
+    const json spread = Json("a.json")["spread"];
+    EXPECT_EQ(spread["percent"], 20.0);
+    EXPECT_EQ(spread["samples"], 30);
+    EXPECT_EQ(spread["seed"], 5);
+    EXPECT_EQ(spread["stable_share"], 1.0);
+    const json saturated = Json("a.json")["saturated"];
+    EXPECT_TRUE(saturated["settled"].get<bool>());
+    EXPECT_EQ(saturated["metrics"].size(), Json("a.json")["metrics"].size());
+
+    ASSERT_EQ(Run("--spread 0 --samples 3 --json '" + Path("z.json") + "' --envelope-csv '" + Path("env.csv") +
+                  "' --csv '" + Path("rows.csv") + "' response 13"),
+              0);
+    const json zero = Json("z.json");
+    EXPECT_EQ(zero["spread"]["worst"]["e"]["value"], zero["metrics"]["e"]);
+    EXPECT_EQ(zero["spread"]["worst"]["umax"]["value"], zero["metrics"]["umax"]);
+    EXPECT_EQ(zero["spread"]["worst"]["e"]["a2"], 0.01f);
+    // The envelope of identical runs is the nominal trajectory itself.
+    std::istringstream rows(ReadText(Path("rows.csv"))), envelope(ReadText(Path("env.csv")));
+    std::string row, band;
+    std::getline(rows, row);
+    std::getline(envelope, band);
+    EXPECT_EQ(band, "t,y_min,y_max,u_min,u_max");
+    std::size_t count = 0;
+    while (std::getline(rows, row) && std::getline(envelope, band)) {
+        std::string t, y, z2, u;
+        std::istringstream fields(row);
+        std::getline(fields, t, ',');
+        std::getline(fields, y, ',');
+        std::getline(fields, z2, ',');
+        std::getline(fields, u, ',');
+        ASSERT_EQ(band, t + ',' + y + ',' + y + ',' + u + ',' + u);
+        ++count;
+    }
+    EXPECT_EQ(count, 5002u);  // the start row and 5001 passes
+}
+
+TEST_F(RobustnessCommand, SaturateWritesTheClippedTrajectoryWithTheControllersU)
+{
+    ASSERT_EQ(Run("--saturate --csv '" + Path("rows.csv") + "' response 13"), 0);
+    std::istringstream rows(ReadText(Path("rows.csv")));
+    std::string header, start, first;
+    std::getline(rows, header);
+    std::getline(rows, start);
+    std::getline(rows, first);
+    EXPECT_EQ(header, "t,y,z2,u");
+    EXPECT_EQ(first.substr(first.rfind(',') + 1), "10.9849997");  // Ke: the controller's u, above u0 = 10
+    EXPECT_NE(ReadText(Path("out")).find("Процесс: установился"), std::string::npos);
+}
+
+TEST_F(RobustnessCommand, MarginsCommandPrintsAndWritesTheTableAlongTheSweepsAlfa)
+{
+    ASSERT_EQ(Run("--csv '" + Path("m.csv") + "' margins"), 0);
+    std::istringstream table(ReadText(Path("m.csv")));
+    std::string line;
+    std::getline(table, line);
+    EXPECT_EQ(line, "alfa,gain_margin_db,phase_margin_deg,delay_margin,sensitivity_peak,e_saturated");
+    std::vector<std::string> lines;
+    while (std::getline(table, line))
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 20u);  // alfa 5, 5.5, ..., 14.5
+    EXPECT_EQ(lines[16].substr(0, 3), "13,");
+    double alfa, gm, pm, dm, ms, e;
+    char comma;
+    std::istringstream(lines[16]) >> alfa >> comma >> gm >> comma >> pm >> comma >> dm >> comma >> ms >> comma >> e;
+    EXPECT_NEAR(gm, 20.19, 20.19e-3);
+    EXPECT_NEAR(pm, 65.17, 65.17e-3);
+    EXPECT_NEAR(dm, 0.0601, 0.0601e-3);
+    EXPECT_NEAR(ms, 1.313, 1.313e-3);
+    EXPECT_GT(e, 0);
+    const std::string out = ReadText(Path("out"));
+    EXPECT_NE(out.find("alfa=13.000 ЗУ=20.19 дБ ЗФ=65.17° ЗЗ=0.06014 с Ms=1.3134 e(огр.)="), std::string::npos);
+    // The smallest e_saturated of the table, named on the last line.
+    double smallest = 1e300, at = 0;
+    for (const std::string& row : lines) {
+        const double value = std::stod(row.substr(row.rfind(',') + 1));
+        if (value < smallest) {
+            smallest = value;
+            at = std::stod(row.substr(0, row.find(',')));
+        }
+    }
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "Минимум e при ограничении u: e=%.5f при alfa=%.3f\n", smallest, at);
+    EXPECT_TRUE(out.ends_with(expected)) << out.substr(out.rfind("Минимум"));
+}
+
+struct UsageCase {
+    const char* name;
+    const char* arguments;
+    const char* reason;
+    auto NameParts() const { return std::tuple(name); }
+};
+
+class RobustnessUsage : public RobustnessCommand, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(RobustnessUsage, IsRefusedWithItsReason)
+{
+    EXPECT_EQ(Run(GetParam().arguments), 64);
+    EXPECT_NE(ReadText(Path("err")).find(GetParam().reason), std::string::npos) << ReadText(Path("err"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, RobustnessUsage,
+    ::testing::Values(UsageCase{"percent_100", "--spread 100 response 13", "--spread: нужен процент"},
+                      UsageCase{"percent_text", "--spread ten response 13", "--spread: нужен процент"},
+                      UsageCase{"samples_negative", "--spread 10 --samples -1 response 13", "--samples: нужно"},
+                      UsageCase{"samples_too_many", "--spread 10 --samples 1000001 response 13", "--samples: нужно"},
+                      UsageCase{"seed_without_spread", "--seed 3 response 13", "только вместе с --spread"},
+                      UsageCase{"saturate_on_sweep", "--saturate sweep", "только у команды response"},
+                      UsageCase{"margins_json", "--json x.json margins", "у команды margins нет"}),
+    test::ReadableCaseName());
+
+}  // namespace
+}  // namespace modalsynth
