@@ -113,13 +113,13 @@ int RunResponse(const cli::CliOptions& options, SynthesisEngine& engine, int& ar
     if (options.png || options.svg) {
         pictures.emplace(argc, argv, kResponseChartSize);
         chart.emplace(pictures->Chart());
-        chart->Clear(engine.u0);
+        chart->Clear(engine.Parameters().u0);
     }
     TrajectoryTee rows;
     rows.Add(csv ? &*csv : nullptr);
     rows.Add(chart ? &*chart : nullptr);
 
-    const analysis::DesignReport report = analysis::AnalyseDesign(engine, engine.alfa, &rows);
+    const analysis::DesignReport report = analysis::AnalyseDesign(engine.Parameters(), engine.alfa, &rows);
     StdoutLog log;
     for (const std::string& line : analysis::ReportLines(report))
         log.AppendLine(line);

@@ -2,6 +2,7 @@
 #include "TForm1.h"
 
 #include "error_text.h"
+#include "given_parameter_file.h"
 #include "parameter_file.h"
 #include "parameter_location.h"
 
@@ -27,18 +28,23 @@ bool DisplayAvailable()
 
 constexpr int kExitUsage = 64;
 
-// The parameter file: given as --params FILE, or where it is looked for.
-modalsynth::ParameterLocation ParametersFromCommandLine(const QStringList& arguments)
+// The parameter file given as --params FILE; nothing when none is given.
+std::optional<std::filesystem::path> GivenParameterFile(const QStringList& arguments)
 {
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--params"))
         return std::filesystem::path(arguments[2].toStdString());
-    if (arguments.size() == 1) {
-        const std::filesystem::path executable = modalsynth::RunningExecutablePath();
-        return modalsynth::LocateParameterFile(modalsynth::ParameterFilePath(executable), executable.parent_path());
-    }
+    if (arguments.size() == 1)
+        return std::nullopt;
     if (arguments.size() == 2 && arguments[1] == QStringLiteral("--params"))
         throw std::invalid_argument("у параметра --params нет значения");
     throw std::invalid_argument("лишний аргумент «" + arguments.last().toStdString() + "»");
+}
+
+// Where the parameter file is looked for when none is given.
+modalsynth::ParameterLocation LocatedParameterFile()
+{
+    const std::filesystem::path executable = modalsynth::RunningExecutablePath();
+    return modalsynth::LocateParameterFile(modalsynth::ParameterFilePath(executable), executable.parent_path());
 }
 
 }  // namespace
@@ -56,17 +62,22 @@ int main(int argc, char** argv)
     // A window that could not be built is a failed start: the box says why,
     // and the exit status says so to whoever started it.
     constexpr int kExitStartupFailed = 1;
-    std::optional<modalsynth::ParameterLocation> parameters;
+    std::optional<std::filesystem::path> given;
     try {
-        parameters = ParametersFromCommandLine(QCoreApplication::arguments());
+        given = GivenParameterFile(QCoreApplication::arguments());
     } catch (const std::invalid_argument& usage) {
         std::cerr << "modalsynth: " << usage.what() << "\nUsage: modalsynth [--params FILE]\n";
         return kExitUsage;
     }
     try {
-        TForm1 form(*parameters);
+        TForm1 form(given ? modalsynth::ParameterLocation(*given) : LocatedParameterFile());
         Form1 = &form;
         form.show();
+        // A given file that cannot be read is said once; the window opens as
+        // usual. A missing one is no problem: the editor's first save creates it.
+        if (given)
+            if (const std::optional<std::string> problem = GivenParameterFileProblem(*given))
+                BoxPresenter().ShowError(modalsynth::ErrorBoxText(*problem));
         QApplication::exec();
         Form1 = nullptr;
     } catch (const std::exception& error) {
