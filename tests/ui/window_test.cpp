@@ -491,10 +491,11 @@ private slots:
 
     void sweepLogArrivesInBatchesWhileItRuns()
     {
-        // Runs of about 10^5 passes: the echo and the first points show
-        // before the sweep ends, without any event loop of its own.
+        // About 4*10^6 short runs, a minute's work: the echo and the first
+        // points show long before the sweep would end, with no event loop of
+        // its own; Esc then stops it.
         Open("[Data]\nx1=1\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
-             "[alfa]\nalfa1=1\nalfa2=2000\nalfastep=1\n[Model]\nfactor=100\ntfinite=10\n");
+             "[alfa]\nalfa1=1\nalfa2=5\nalfastep=1e-6\n[Model]\nfactor=10\ntfinite=1\n");
         QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(QStringLiteral("Выполняю расчет...")), kSweepTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(form->Chart().PointCount(0) > 0, kSweepTimeoutMs);
