@@ -5,6 +5,7 @@
 #include "sweep_step.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -81,8 +82,9 @@ RunOutcome RunAhead::Compute(float alfa, std::stop_token stop) const noexcept
 
 // Claims runs in batches of about kBatchTime, so that short runs do not
 // contend for the lock with every result; a long run is claimed alone. The
-// batches live in fixed arrays: outside Compute nothing here allocates or
-// throws, so no failure can end the thread with runs claimed and never done.
+// batches live in fixed arrays: outside Compute, which makes every failure
+// the run's outcome, nothing here allocates or throws, so no exception can
+// leave the thread (which would end the process).
 void RunAhead::Work(std::stop_token stop)
 {
     std::array<float, kMaxBatch> alfas;

@@ -3,7 +3,6 @@
 #include "model_state.h"
 
 #include <condition_variable>
-#include <array>
 #include <cstddef>
 #include <exception>
 #include <functional>
