@@ -506,6 +506,19 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    void failuresInTheWindowsHandlersGoToTheErrorBox()
+    {
+        // A value beyond the float range faults every read of the file.
+        Open("[Data]\nx1=1e39\n");
+        form->OpenResponseWindow();
+        QCOMPARE(errors, QStringList{QStringLiteral("Floating point overflow.")});
+        QVERIFY(Sweep());
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors[1], QStringLiteral("Floating point overflow."));
+        QVERIFY(Child<QPushButton>("Button2")->isEnabled());
+        QVERIFY(form->isVisible());
+    }
+
     void givenParameterFileThatCannotBeReadIsNamed()
     {
         namespace fs = std::filesystem;
