@@ -4,6 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <tuple>
 
 namespace modalsynth::analysis {
 namespace {
@@ -28,6 +34,49 @@ std::vector<double> ExactLoopPolynomial(const ModelParameters& model, double alf
     for (std::size_t i = 0; i < 3; ++i)
         polynomial[polynomial.size() - 3 + i] += feedback[i];
     return polynomial;
+}
+
+// Balances `matrix` in place by a diagonal similarity of powers of 2 (the
+// Parlett-Reinsch scheme), so that each row and its column have about the
+// same norm. The eigenvalues stay the same, exactly; their computed values
+// no longer suffer from entries that span many orders of magnitude, as the
+// companion matrix's do at large alfa.
+void Balance(Eigen::MatrixXd& matrix)
+{
+    constexpr double kRadix = 2;
+    const Eigen::Index n = matrix.rows();
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (Eigen::Index i = 0; i < n; ++i) {
+            const double column = matrix.col(i).cwiseAbs().sum() - std::abs(matrix(i, i));
+            const double row = matrix.row(i).cwiseAbs().sum() - std::abs(matrix(i, i));
+            if (column == 0 || row == 0)
+                continue;
+            double factor = 1, scaledColumn = column;
+            while (scaledColumn < row / kRadix) {
+                factor *= kRadix;
+                scaledColumn *= kRadix * kRadix;
+            }
+            while (scaledColumn > row * kRadix) {
+                factor /= kRadix;
+                scaledColumn /= kRadix * kRadix;
+            }
+            if ((scaledColumn + row) / factor < 0.95 * (column + row)) {
+                matrix.row(i) /= factor;
+                matrix.col(i) *= factor;
+                changed = true;
+            }
+        }
+    }
+}
+
+// The eigenvalues of a real matrix; throws when the solver does not converge.
+Eigen::VectorXcd Eigenvalues(const Eigen::MatrixXd& matrix)
+{
+    const Eigen::EigenSolver<Eigen::MatrixXd> solver(matrix, false);
+    if (solver.info() != Eigen::Success)
+        throw std::runtime_error("Полюса не найдены: вычисление собственных значений не сошлось");
+    return solver.eigenvalues();
 }
 
 // The largest real part of the true poles for alfa; nothing without poles.
@@ -63,9 +112,12 @@ std::vector<std::complex<double>> PolynomialRoots(std::vector<double> coefficien
         companion(0, j) = -coefficients[static_cast<std::size_t>(j) + 1] / coefficients.front();
     for (Eigen::Index i = 1; i < degree; ++i)
         companion(i, i - 1) = 1;
-    const Eigen::EigenSolver<Eigen::MatrixXd> solver(companion, false);
+    if (!companion.allFinite())
+        throw std::runtime_error("Полюса не найдены: коэффициенты многочлена вне диапазона чисел");
+    Balance(companion);
+    const Eigen::VectorXcd eigenvalues = Eigenvalues(companion);
     for (Eigen::Index i = 0; i < degree; ++i)
-        roots.push_back(solver.eigenvalues()(i));
+        roots.push_back(eigenvalues(i));
     std::sort(roots.begin(), roots.end(), [](auto a, auto b) {
         return a.real() != b.real() ? a.real() < b.real() : a.imag() < b.imag();
     });
@@ -83,7 +135,9 @@ std::vector<std::complex<double>> TrueClosedLoopPoles(const ModelParameters& mod
     return PolynomialRoots(polynomial);
 }
 
-std::optional<double> StabilityBoundary(const ModelParameters& model)
+namespace {
+
+std::optional<double> SearchStabilityBoundary(const ModelParameters& model)
 {
     constexpr double kFrom = 1e-3, kTo = 1e6;
     constexpr int kStepsPerDecade = 100;
@@ -110,6 +164,41 @@ std::optional<double> StabilityBoundary(const ModelParameters& model)
         return std::round(high / unit) * unit;
     }
     return std::nullopt;
+}
+
+// The parameters the boundary depends on, by their bit patterns.
+std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> BoundaryKey(const ModelParameters& model)
+{
+    auto bits = [](float value) {
+        std::uint32_t pattern;
+        std::memcpy(&pattern, &value, sizeof pattern);
+        return pattern;
+    };
+    return {bits(model.a2), bits(model.a1), bits(model.part)};
+}
+
+}  // namespace
+
+// The search takes some thousand eigenvalue problems; a slider moving over
+// alfa asks again and again for the same parameters, so the answers are kept
+// (a few hundred sets at most, from any thread).
+std::optional<double> StabilityBoundary(const ModelParameters& model)
+{
+    constexpr std::size_t kKept = 256;
+    static std::mutex mutex;
+    static std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::optional<double>> known;
+    const auto key = BoundaryKey(model);
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = known.find(key); found != known.end())
+            return found->second;
+    }
+    const std::optional<double> boundary = SearchStabilityBoundary(model);
+    std::lock_guard lock(mutex);
+    if (known.size() >= kKept)
+        known.clear();
+    known.emplace(key, boundary);
+    return boundary;
 }
 
 std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Coefficients& coefficients)
@@ -142,8 +231,13 @@ std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Co
     step(zPrev1, {{z2, 1}});
     const double Ke = coefficients.Ke;
     step(u, {{one, Ke}, {z2, -Ke}, {dz, -Ke * coefficients.b1}, {ddz, -Ke * coefficients.b2}});
-    const Eigen::MatrixXd state = pass.topLeftCorner(u + 1, u + 1);
+    Eigen::MatrixXd state = pass.topLeftCorner(u + 1, u + 1);
+    if (!state.allFinite())
+        return std::nullopt;
+    Balance(state);
     const Eigen::EigenSolver<Eigen::MatrixXd> solver(state, false);
+    if (solver.info() != Eigen::Success)
+        return std::nullopt;
     return solver.eigenvalues().cwiseAbs().maxCoeff();
 }
 

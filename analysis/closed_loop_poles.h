@@ -18,7 +18,9 @@ Pole DescribePole(std::complex<double> s);
 
 // The roots of the polynomial with the given coefficients, highest power
 // first (leading zeros are dropped), as the eigenvalues of its companion
-// matrix; sorted by real part, then imaginary part.
+// matrix, balanced first; sorted by real part, then imaginary part. Throws
+// std::runtime_error for a coefficient that is not finite or when the
+// eigenvalue solver does not converge.
 std::vector<std::complex<double>> PolynomialRoots(std::vector<double> coefficients);
 
 // The closed loop with the two measurement lags, for the coefficients as the
@@ -30,12 +32,14 @@ std::vector<std::complex<double>> TrueClosedLoopPoles(const ModelParameters& mod
 // The smallest alfa > 0 (searched from 1e-3 up to 1e6) at which the true loop
 // has a pole with Re >= 0, to four significant digits; nothing if none. The
 // modal coefficients enter in exact form (in double), not rounded to 32 bits:
-// at very small alfa their rounding alone would decide.
+// at very small alfa their rounding alone would decide. Depends on a2, a1
+// and part alone; computed once for each set of them and kept.
 std::optional<double> StabilityBoundary(const ModelParameters& model);
 
 // The spectral radius of one Euler pass as a linear map of the run state
 // (y, y1, y2, z1, z1d, z2, z2d, zPrev1, zPrev2, u); above 1 the simulation
-// diverges whatever the true loop does. Nothing when part, dt or a2 is 0.
+// diverges whatever the true loop does. Nothing when part, dt or a2 is 0,
+// or when the eigenvalues cannot be computed.
 std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Coefficients& coefficients);
 
 }  // namespace modalsynth::analysis

@@ -1,6 +1,7 @@
 // Speed of the simulation pass against its latency floor, and of the sweep,
 // sequential and on worker threads. Prints the two ratios after the table.
 #include "bench_ratios.h"
+#include "coefficients.h"
 #include "float_ops.h"
 #include "null_sinks.h"
 #include "step_response.h"
@@ -49,13 +50,13 @@ void SetPassCounter(benchmark::State& state, std::int64_t passesPerIteration)
 
 void BM_pass(benchmark::State& state)
 {
-    NullLog log;
-    SynthesisEngine engine("/nonexistent", log);
-    static_cast<ModelParameters&>(engine) = LongRunModel();
-    const std::int64_t passes = CountPasses(engine);
+    const ModelParameters model = LongRunModel();
+    const std::int64_t passes = CountPasses(model);
     for (auto _ : state) {
+        Coefficients coefficients;
+        ComputeCoefficientsInto(model, 5, coefficients);
         ResponseResult result{};
-        benchmark::DoNotOptimize(engine.SimulateResponse(5, result));
+        benchmark::DoNotOptimize(RunStepResponse(model, coefficients, result));
         benchmark::DoNotOptimize(result);
     }
     SetPassCounter(state, passes);
@@ -109,10 +110,10 @@ void BM_sweep(benchmark::State& state, const std::string& content, unsigned work
 BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_bound)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_sweep, shipped_sequential, kShippedFile, 0u)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_sweep, shipped_parallel, kShippedFile, SynthesisEngine::DefaultSweepWorkers())
+BENCHMARK_CAPTURE(BM_sweep, shipped_parallel, kShippedFile, RunAhead::DefaultWorkers())
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_sweep, long_sequential, kLongFile, 0u)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_sweep, long_parallel, kLongFile, SynthesisEngine::DefaultSweepWorkers())
+BENCHMARK_CAPTURE(BM_sweep, long_parallel, kLongFile, RunAhead::DefaultWorkers())
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
@@ -129,5 +130,5 @@ int main(int argc, char** argv)
                "BM_sweep/shipped_sequential/real_time");
     PrintRatio(reporter.seconds, "long sweep parallel / sequential", "BM_sweep/long_parallel/iterations:2/real_time",
                "BM_sweep/long_sequential/iterations:2/real_time");
-    std::printf("sweep workers: %u\n", SynthesisEngine::DefaultSweepWorkers());
+    std::printf("sweep workers: %u\n", RunAhead::DefaultWorkers());
 }

@@ -1,7 +1,8 @@
 // What the user waits for in the window: a sweep of N alfa values from the
 // click to the last log line and the last frame, through the real window on
-// Qt's offscreen platform, against the engine's sweep alone; the chart's cost
-// per point; the peak memory a 10^5-point sweep adds.
+// Qt's offscreen platform, against the engine's sweep alone; how soon Esc
+// stops a sweep of long runs; the chart's cost per point; the peak memory a
+// 10^5-point sweep adds.
 #include "TForm1.h"
 #include "bench_ratios.h"
 #include "chart_recorder.h"
@@ -10,7 +11,9 @@
 #include "synthesis_engine.h"
 
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QSlider>
+#include <QtTest/QtTest>
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +53,13 @@ void BM_engine_sweep(benchmark::State& state)
     }
 }
 
+// Lets the window's events run until its sweep has ended.
+void WaitForSweepEnd(const TForm1& form)
+{
+    while (form.SweepRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 // The click on "Построить график" until the last line is logged and the
 // last frame is painted.
 void BM_window_sweep(benchmark::State& state)
@@ -59,9 +69,42 @@ void BM_window_sweep(benchmark::State& state)
     QApplication::processEvents();
     for (auto _ : state) {
         form.Button1Click();
+        WaitForSweepEnd(form);
         form.repaint();
     }
     state.counters["points"] = static_cast<double>(form.Chart().PointCount(0));
+}
+
+// Esc during a sweep of runs 2*10^7 passes long, once the sweep is under way
+// (its "Выполняю расчет..." line shown), until the window is ready for the
+// next command.
+void BM_window_escape_stop(benchmark::State& state)
+{
+    const std::filesystem::path& file = kSweepFile;
+    std::ofstream(file) << "[Data]\nx1=1\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
+                           "[alfa]\nalfa1=1\nalfa2=1000\nalfastep=1\n[Model]\nfactor=100\ntfinite=2000\n";
+    TForm1 form(file);
+    form.show();
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form)) {
+        state.SkipWithError("the window did not become active");
+        return;
+    }
+    auto* memo = form.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+    double worst = 0;
+    for (auto _ : state) {
+        memo->clear();
+        form.Button1Click();
+        while (!memo->toPlainText().contains(QStringLiteral("Выполняю расчет...")))
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        WaitForSweepEnd(form);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        worst = std::max(worst, seconds);
+    }
+    state.counters["worst_ms"] = worst * 1000;
 }
 
 // The chart alone: N points into each of three series, a frame drawn every
@@ -157,6 +200,7 @@ BENCHMARK(BM_response_slider)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_response_long_run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_engine_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_window_escape_stop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_chart_points)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A value in kB from /proc/self/status.
@@ -177,11 +221,13 @@ void PrintSweepPeakMemory()
     TForm1 form(SweepFile(100));
     form.show();
     form.Button1Click();
+    WaitForSweepEnd(form);
     form.repaint();
     SweepFile(100000);
     const long before = StatusKilobytes("VmRSS");
     std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
     form.Button1Click();
+    WaitForSweepEnd(form);
     form.repaint();
     std::printf("peak memory added by a 10^5-point window sweep: %.1f MB\n",
                 static_cast<double>(StatusKilobytes("VmHWM") - before) / 1024);

@@ -3,7 +3,7 @@
 #include "engine_interfaces.h"
 
 // Front-end interfaces that discard everything: for runs whose output nobody
-// reads (benchmarks, fuzzing) or that have no events to let run.
+// reads (benchmarks, fuzzing) or that nobody stops.
 namespace modalsynth {
 
 class NullLog : public LogSink {
@@ -24,7 +24,7 @@ public:
 
 class NullEvents : public EventPump {
 public:
-    void ProcessPendingEvents() override {}
+    void Checkpoint() override {}
 };
 
 }  // namespace modalsynth

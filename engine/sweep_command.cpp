@@ -3,10 +3,8 @@
 #include "sweep_step.h"
 #include "synthesis_engine.h"
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <thread>
 
 namespace modalsynth {
 namespace {
@@ -19,18 +17,13 @@ constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e1
 
 }  // namespace
 
-unsigned SynthesisEngine::DefaultSweepWorkers()
-{
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Takes the run for alfa from the workers and replays on this engine what
 // SimulateResponse would have done: the coefficients of alfa, then the run's
 // outcome or its fault. A run the user stopped while waiting never happened.
 RunOutcome::Kind SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events)
 {
     const RunOutcome outcome = ahead.Take(alfa, [&events] {
-        events.ProcessPendingEvents();
+        events.Checkpoint();
         return !events.StopRequested();
     });
     if (outcome.kind == RunOutcome::Kind::Stopped)
@@ -58,12 +51,13 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
 
     PrintLine("Выполняю расчет...");
     // With workers the runs are computed ahead while this thread commits their
-    // results in alfa order and keeps the front end's events running.
+    // results in alfa order and keeps passing checkpoints.
+    const ModelParameters& model = model_;
     std::optional<RunAhead> ahead;
     if (sweepWorkers > 0)
-        ahead.emplace(*this, sweepWorkers);
-    alfa = alfa1;
-    while (alfa < alfa2) {
+        ahead.emplace(model, sweepWorkers);
+    alfa = model.alfa1;
+    while (alfa < model.alfa2) {
         ResponseResult run;
         const RunOutcome::Kind outcome = ahead ? CommitRun(*ahead, run, events)
                                          : SimulateResponse(alfa, run) ? RunOutcome::Kind::Finished
@@ -78,24 +72,24 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
             eMin = run.e;
             alfaMin = alfa;
         }
-        if (run.umax > u0 && limitArmed) {
+        if (run.umax > model.u0 && limitArmed) {
             alfaU = alfa;
             eU = run.e;
             limitArmed = false;
-            PrintLine("При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {alfa, run.umax, u0});
+            PrintLine("При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {alfa, run.umax, model.u0});
             PrintLine("Также при alfa=%.3f e=%.3f", {alfa, run.e});
         }
         chart.AddPoint(kErrorSeries, alfa, run.e, kColourBlue);
         chart.AddPoint(kControlSeries, alfa, run.umax, kColourGreen);
-        chart.AddPoint(kLimitSeries, alfa, u0, kColourRed);
-        events.ProcessPendingEvents();
+        chart.AddPoint(kLimitSeries, alfa, model.u0, kColourRed);
+        events.Checkpoint();
         if (events.StopRequested()) {
             PrintLine(kUserStopMessage);
             break;
         }
         if (run.umax > kControlStopBound)
             break;
-        const float next = NextSweepAlfa(alfa, alfastep);
+        const float next = NextSweepAlfa(alfa, model.alfastep);
         if (std::isinf(next))
             throw EOverflow();
         if (!(next > alfa)) {
@@ -125,7 +119,7 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
     ComputeCoefficients(*alfaMin);
     sweepOptimum = Optimum{*alfaMin, eMin};
     PrintLine("Для оптимальной степени устойчивости alfaопт=%.5f Ke=%.5f b2=%.10f b1=%.10f",
-              {*alfaMin, Ke, b2, b1});
+              {*alfaMin, coefficients_.Ke, coefficients_.b2, coefficients_.b1});
 }
 
 }  // namespace modalsynth

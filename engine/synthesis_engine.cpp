@@ -27,8 +27,8 @@ void SynthesisEngine::LoadParameters()
     const ParameterSnapshot snapshot = ReadParameterSnapshot(parameterFile_);
     if (onParameterText)
         onParameterText(snapshot);
-    ReadModelParameters(snapshot, *this);
-    const ModelParameters& model = *this;
+    ReadModelParameters(snapshot, model_);
+    const ModelParameters& model = model_;
 
     // The plant data: "x1=%.3f f0=%.3f ... a1=%.3f" over the echoed keys.
     std::string plantFormat;
@@ -42,18 +42,18 @@ void SynthesisEngine::LoadParameters()
     PrintLine("Расчет будет выполнен для следующих исходных данных:");
     log_.AppendLine(FormatLine(plantFormat, plantValues));
     PrintLine("Параметры интегрирования:");
-    PrintLine("Кратность dt=%i dt=%.4f сек tfinite=%.2f сек", {factor, dt, tfinite});
+    PrintLine("Кратность dt=%i dt=%.4f сек tfinite=%.2f сек", {model.factor, model.dt, model.tfinite});
 }
 
 void SynthesisEngine::ComputeCoefficients(float degree)
 {
-    ComputeCoefficientsInto(*this, degree, *this);
+    ComputeCoefficientsInto(model_, degree, coefficients_);
 }
 
 bool SynthesisEngine::SimulateResponse(float degree, ResponseResult& result)
 {
     ComputeCoefficients(degree);
-    return RunStepResponse(*this, *this, result);
+    return RunStepResponse(model_, coefficients_, result);
 }
 
 bool SynthesisEngine::TakeTypedAlfa(std::string_view typedAlfa, MessageSink& messages)
@@ -76,7 +76,7 @@ bool SynthesisEngine::CoefficientCommand(std::string_view typedAlfa, MessageSink
     if (!TakeTypedAlfa(typedAlfa, messages))
         return false;
     ComputeCoefficients(alfa);
-    PrintLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f", {alfa, Ke, b2, b1});
+    PrintLine("Для степени устойчивости alfa=%.5f Ke=%.5f b2=%.5f b1=%.5f", {alfa, coefficients_.Ke, coefficients_.b2, coefficients_.b1});
     return true;
 }
 

@@ -25,10 +25,16 @@ inline const std::string kUserStopMessage = "Перебор остановлен
 
 // The synthesis engine: the model parameters, the coefficients and the current
 // degree of stability, and the two commands of the tool. One object serves one
-// front end; its state starts at 0 and persists between commands.
-class SynthesisEngine : public ModelParameters, public Coefficients {
+// front end; its state starts at 0 and persists between commands. Only its
+// commands change the parameters and the coefficients.
+class SynthesisEngine {
 public:
     SynthesisEngine(std::filesystem::path parameterFile, LogSink& log);
+
+    // The parameters of the last load.
+    const ModelParameters& Parameters() const { return model_; }
+    // The coefficients of the last computation.
+    const Coefficients& Controller() const { return coefficients_; }
 
     // The current degree of stability: the typed one or the sweep's running one.
     float alfa = 0;
@@ -41,10 +47,9 @@ public:
     };
     std::optional<Optimum> sweepOptimum;
 
-    // Worker threads that compute a sweep's runs ahead, one per core by
-    // default; 0 computes every run on the calling thread.
-    unsigned sweepWorkers = DefaultSweepWorkers();
-    static unsigned DefaultSweepWorkers();
+    // Worker threads that compute a sweep's runs ahead, one per core this
+    // process may run on by default; 0 computes every run on the calling thread.
+    unsigned sweepWorkers = RunAhead::DefaultWorkers();
 
     // Reads the parameter file anew, once, and echoes the parameters into the log.
     void LoadParameters();
@@ -70,14 +75,17 @@ public:
     bool CoefficientCommand(std::string_view typedAlfa, MessageSink& messages);
 
     // The sweep over alfa1..alfa2, plotted on the chart, and the choice of the
-    // optimal degree of stability. Lets pending events run after each alfa;
-    // a stop requested meanwhile ends the loop as its other stops do.
+    // optimal degree of stability. Passes a checkpoint of `events` after each
+    // alfa and while it waits for one; a stop requested meanwhile ends the
+    // loop as its other stops do.
     void SweepCommand(ChartSink& chart, EventPump& events);
 
 private:
     RunOutcome::Kind CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events);
     void PrintLine(std::string_view format, std::initializer_list<LogValue> values = {});
 
+    ModelParameters model_;
+    Coefficients coefficients_;
     std::filesystem::path parameterFile_;
     LogSink& log_;
 };

@@ -5,9 +5,12 @@
 #include "sweep_step.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+
+#include <sched.h>
 
 namespace modalsynth {
 namespace {
@@ -19,8 +22,10 @@ constexpr std::chrono::milliseconds kEventInterval(15);
 // that short runs do not wait for the committing thread to wake.
 constexpr std::size_t kRunsAheadPerWorker = 64;
 
-// How much work a worker claims at once when runs are short.
+// How much work a worker claims at once when runs are short, and at most how
+// many runs.
 constexpr std::chrono::microseconds kBatchTime(500);
+constexpr std::size_t kMaxBatch = kRunsAheadPerWorker / 2;
 
 }  // namespace
 
@@ -30,6 +35,15 @@ RunAhead::RunAhead(const ModelParameters& model, unsigned workers)
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i)
         threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
+}
+
+unsigned RunAhead::DefaultWorkers()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 RunAhead::~RunAhead()
@@ -50,7 +64,7 @@ void RunAhead::AdvanceSchedule()
         nextAlfa_ = next;
 }
 
-RunOutcome RunAhead::Compute(float alfa, std::stop_token stop) const
+RunOutcome RunAhead::Compute(float alfa, std::stop_token stop) const noexcept
 {
     RunOutcome outcome;
     outcome.alfa = alfa;
@@ -67,33 +81,36 @@ RunOutcome RunAhead::Compute(float alfa, std::stop_token stop) const
 }
 
 // Claims runs in batches of about kBatchTime, so that short runs do not
-// contend for the lock with every result; a long run is claimed alone.
+// contend for the lock with every result; a long run is claimed alone. The
+// batches live in fixed arrays: outside Compute, which makes every failure
+// the run's outcome, nothing here allocates or throws, so no exception can
+// leave the thread (which would end the process).
 void RunAhead::Work(std::stop_token stop)
 {
-    std::vector<RunOutcome> batch;
+    std::array<float, kMaxBatch> alfas;
+    std::array<RunOutcome, kMaxBatch> batch;
     std::size_t batchSize = 1;
     std::unique_lock lock(mutex_);
     while (roomToStart_.wait(lock, stop, [this] { return scheduleOpen_ && nextToStart_ < nextToTake_ + window_; })) {
         const std::size_t first = nextToStart_;
-        std::vector<float> alfas;
-        while (alfas.size() < batchSize && scheduleOpen_ && nextToStart_ < nextToTake_ + window_) {
-            alfas.push_back(nextAlfa_);
+        std::size_t claimed = 0;
+        while (claimed < batchSize && scheduleOpen_ && nextToStart_ < nextToTake_ + window_) {
+            alfas[claimed++] = nextAlfa_;
             ++nextToStart_;
             AdvanceSchedule();
         }
         lock.unlock();
         const auto start = std::chrono::steady_clock::now();
-        batch.clear();
-        for (float alfa : alfas)
-            batch.push_back(Compute(alfa, stop));  // a cancelled run ends the loop below
-        const std::chrono::nanoseconds perRun = (std::chrono::steady_clock::now() - start) / alfas.size();
+        for (std::size_t i = 0; i < claimed; ++i)
+            batch[i] = Compute(alfas[i], stop);  // a cancelled run ends the loop below
+        const std::chrono::nanoseconds perRun = (std::chrono::steady_clock::now() - start) / claimed;
         batchSize = std::clamp<std::size_t>(static_cast<std::size_t>(kBatchTime / std::max(perRun, std::chrono::nanoseconds(1))),
-                                            1, kRunsAheadPerWorker / 2);
+                                            1, kMaxBatch);
         lock.lock();
         // Runs within the window have slots of their own.
-        for (std::size_t i = 0; i < batch.size(); ++i)
+        for (std::size_t i = 0; i < claimed; ++i)
             done_[(first + i) % window_] = std::move(batch[i]);
-        if (nextToTake_ >= first && nextToTake_ < first + batch.size())
+        if (nextToTake_ >= first && nextToTake_ < first + claimed)
             nextDone_.notify_one();
     }
 }

@@ -31,6 +31,9 @@ struct RunOutcome {
 class RunAhead {
 public:
     RunAhead(const ModelParameters& model, unsigned workers);
+    // One worker per CPU this process may run on (its affinity mask, which
+    // containers and taskset narrow), at least one.
+    static unsigned DefaultWorkers();
     ~RunAhead();
     RunAhead(const RunAhead&) = delete;
     RunAhead& operator=(const RunAhead&) = delete;
@@ -42,7 +45,8 @@ public:
 
 private:
     void Work(std::stop_token stop);
-    RunOutcome Compute(float alfa, std::stop_token stop) const;
+    // Every failure of the run, an exhausted memory included, is its outcome.
+    RunOutcome Compute(float alfa, std::stop_token stop) const noexcept;
     void AdvanceSchedule();
 
     const ModelParameters model_;

@@ -29,7 +29,9 @@ bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coe
                            std::stop_token cancel, Observer& observer, Actuator actuator = {})
 {
     // How many passes run between two looks at the cancel flag.
-    constexpr unsigned kPassesPerCancelCheck = 1u << 16;
+    // Few enough that a cancel takes effect within milliseconds also when
+    // the state has decayed into denormal numbers, whose passes are ~100x slower.
+    constexpr unsigned kPassesPerCancelCheck = 1u << 10;
 
     // Loop invariants, widened once; widening is exact.
     const Ext dt = model.dt;

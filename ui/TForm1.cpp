@@ -14,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 
-#include <chrono>
 #include <cmath>
 
 TForm1* Form1 = nullptr;
@@ -26,10 +25,6 @@ constexpr QPoint kStoredPosition(252, 362);
 
 // The caption of Button1 while a sweep runs.
 const QString kStopCaption = QStringLiteral("Остановить");
-
-// How often a sweep lets the window's events run: often enough to repaint,
-// move and answer clicks smoothly, rarely enough to cost nothing per alfa.
-constexpr std::chrono::milliseconds kEventInterval(10);
 
 // Shows one of the tool's own windows above the others, with the focus.
 void BringUp(QWidget* window)
@@ -48,24 +43,17 @@ std::unique_ptr<Ui::TForm1> SetUpUi(QWidget* form)
 
 }  // namespace
 
-// Lets the window's events run during a sweep, at most once per kEventInterval,
-// and passes on a stop asked for by the button, Esc or a close request.
+// The sweep's checkpoints: its output so far goes to the window in a batch,
+// and a stop asked for by the button, Esc or a close request ends it.
 class TForm1::SweepPump : public modalsynth::EventPump {
 public:
-    explicit SweepPump(const TForm1& form) : form_(form) {}
-    void ProcessPendingEvents() override
-    {
-        const auto now = std::chrono::steady_clock::now();
-        if (now < next_)
-            return;
-        next_ = now + kEventInterval;
-        QCoreApplication::processEvents();
-    }
-    bool StopRequested() const override { return form_.stopRequested_; }
+    SweepPump(QueuedOutput& output, const std::atomic<bool>& stop) : output_(output), stop_(stop) {}
+    void Checkpoint() override { output_.Send(); }
+    bool StopRequested() const override { return stop_; }
 
 private:
-    const TForm1& form_;
-    std::chrono::steady_clock::time_point next_{};
+    QueuedOutput& output_;
+    const std::atomic<bool>& stop_;
 };
 
 TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
@@ -77,9 +65,10 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
       editorDialogs_(std::move(editorDialogs)),
       presenter_(presenter ? std::move(presenter) : std::make_unique<BoxPresenter>()),
       log_(ui_->Memo1),
-      engine_(parameters_.file, log_)
+      chart_(std::make_unique<ModalChart>(ui_->Chart1->chart())),
+      output_(*this, log_, *chart_),
+      engine_(parameters_.file, output_)
 {
-    chart_ = std::make_unique<ModalChart>(ui_->Chart1->chart());
     connect(&sweepChecks_, &SweepChecksRunner::Ready, this, [this](auto checks) { chart_->ShowSweepChecks(*checks); });
 
     popupMenu1_ = new QMenu(this);
@@ -100,7 +89,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
 
     stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopShortcut_->setEnabled(false);
-    connect(stopShortcut_, &QShortcut::activated, this, [this] { stopRequested_ = true; });
+    connect(stopShortcut_, &QShortcut::activated, this, &TForm1::StopSweep);
 
     // The layout is stored for a client area of the form's designed size.
     chartHeight_ = ui_->Chart1->height();
@@ -110,21 +99,44 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
     ui_->Button1->setFocus();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The sweep's thread uses the engine and the output: it ends first.
+    if (sweep_.joinable()) {
+        stopRequested_ = true;
+        sweep_.join();
+    }
+}
 
 template <typename Handler>
 void TForm1::RunHandler(Handler&& handler)
 {
     try {
         handler();
-    } catch (const std::exception& error) {
-        presenter_->ShowError(modalsynth::ErrorBoxText(error.what()));
+    } catch (...) {
+        ShowError(std::current_exception());
+    }
+}
+
+void TForm1::ShowError(std::exception_ptr error)
+{
+    // What the command logged before it failed shows first.
+    output_.Deliver();
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& known) {
+        presenter_->ShowError(modalsynth::ErrorBoxText(known.what()));
+    } catch (...) {
+        presenter_->ShowError(modalsynth::ErrorBoxText("Неизвестная ошибка"));
     }
 }
 
 void TForm1::Button2Click()
 {
+    if (sweepRunning_)
+        return;
     RunHandler([this] {
+        engine_.SetParameterFile(parameters_.file);
         if (engine_.CoefficientCommand(ui_->Edit1->text().toStdString(), *presenter_))
             designAlfa_ = engine_.alfa;
     });
@@ -133,55 +145,69 @@ void TForm1::Button2Click()
 void TForm1::Button1Click()
 {
     if (sweepRunning_) {
-        stopRequested_ = true;
+        StopSweep();
         return;
     }
-    RunSweep();
-    if (closePending_)
-        close();
+    RunHandler([this] { StartSweep(); });
 }
 
-void TForm1::RunSweep()
+void TForm1::StopSweep()
 {
-    // Nothing may change the parameters or alfa under a running sweep:
-    // Button2 is off and Button1 only stops it until it returns, on every path.
-    struct SweepGuard {
-        TForm1& form;
-        QPointer<QWidget> focused = QApplication::focusWidget();  // disabling a button moves it
-        const QString caption = form.ui_->Button1->text();
-        explicit SweepGuard(TForm1& f) : form(f)
-        {
-            form.sweepRunning_ = true;
-            form.stopRequested_ = false;
-            form.ui_->Button1->setText(kStopCaption);
-            form.ui_->Button2->setEnabled(false);
-            form.stopShortcut_->setEnabled(true);
+    stopRequested_ = true;
+}
+
+// Nothing may change the parameters or alfa under a running sweep: Button2 is
+// off, and Button1 only stops it, until FinishSweep.
+void TForm1::StartSweep()
+{
+    engine_.SetParameterFile(parameters_.file);
+    stopRequested_ = false;
+    sweep_ = std::thread([this] {
+        SweepPump events(output_, stopRequested_);
+        std::exception_ptr fault;
+        try {
+            engine_.SweepCommand(output_, events);
+        } catch (...) {
+            fault = std::current_exception();
         }
-        ~SweepGuard()
-        {
-            form.chart_->Publish();
-            form.stopShortcut_->setEnabled(false);
-            form.ui_->Button1->setText(caption);
-            form.ui_->Button2->setEnabled(true);
-            if (focused)
-                focused->setFocus();
-            form.sweepRunning_ = false;
-        }
-    };
-    SweepGuard guard(*this);
-    SweepPump events(*this);
-    RunHandler([&] { engine_.SweepCommand(*chart_, events); });
-    swept_ = {engine_.alfa1, engine_.alfastep, chart_->PointCount(0)};
+        // Dropped with the window, should it go first; its destructor joins.
+        QMetaObject::invokeMethod(this, [this, fault] { FinishSweep(fault); }, Qt::QueuedConnection);
+    });
+    sweepRunning_ = true;
+    focusBeforeSweep_ = QApplication::focusWidget();
+    button1Caption_ = ui_->Button1->text();
+    ui_->Button1->setText(kStopCaption);
+    ui_->Button2->setEnabled(false);
+    stopShortcut_->setEnabled(true);
+}
+
+void TForm1::FinishSweep(std::exception_ptr fault)
+{
+    sweep_.join();
+    output_.Deliver();
+    chart_->Publish();
+    stopShortcut_->setEnabled(false);
+    ui_->Button1->setText(button1Caption_);
+    ui_->Button2->setEnabled(true);
+    if (focusBeforeSweep_)
+        focusBeforeSweep_->setFocus();
+    sweepRunning_ = false;
+    const modalsynth::ModelParameters& model = engine_.Parameters();
+    swept_ = {model.alfa1, model.alfastep, chart_->PointCount(0)};
     if (engine_.sweepOptimum) {
         chart_->MarkOptimum(engine_.sweepOptimum->alfa, engine_.sweepOptimum->e);
         designAlfa_ = engine_.sweepOptimum->alfa;
     }
-    sweepChecks_.Request(engine_);
+    sweepChecks_.Request(engine_.Parameters());
+    if (fault)
+        ShowError(fault);
+    if (closePending_)
+        close();
 }
 
 void TForm1::Chart1ContextPopup(const QPoint& mousePos)
 {
-    popupMenu1_->exec(ui_->Chart1->mapToGlobal(mousePos));
+    RunHandler([&] { popupMenu1_->exec(ui_->Chart1->mapToGlobal(mousePos)); });
 }
 
 void TForm1::N1Click()
@@ -196,39 +222,35 @@ void TForm1::N2Click()
 
 void TForm1::OpenParameterEditor()
 {
-    if (editor_ == nullptr) {
-        try {
+    RunHandler([this] {
+        if (editor_ == nullptr) {
             editor_ = new ParameterEditor(parameters_, this, editorDialogs_ ? editorDialogs_() : nullptr);
-        } catch (const std::exception& error) {
-            presenter_->ShowError(modalsynth::ErrorBoxText(error.what()));
-            return;
+            editor_->setAttribute(Qt::WA_DeleteOnClose);
+            // The next command reads the file saved.
+            connect(editor_, &ParameterEditor::FileSaved, this, [this](const std::filesystem::path& file) {
+                RunHandler([&] {
+                    parameters_ = file;
+                    if (response_ != nullptr)
+                        response_->ParametersSaved(file);
+                });
+            });
         }
-        editor_->setAttribute(Qt::WA_DeleteOnClose);
-        connect(editor_, &ParameterEditor::FileSaved, this, [this](const std::filesystem::path& file) {
-            parameters_ = file;
-            engine_.SetParameterFile(file);
-            if (response_ != nullptr)
-                response_->ParametersSaved(file);
-        });
-    }
-    BringUp(editor_);
+        BringUp(editor_);
+    });
 }
 
 void TForm1::OpenResponseWindow(std::optional<float> alfa)
 {
-    modalsynth::ModelParameters model;
-    try {
+    RunHandler([&] {
+        modalsynth::ModelParameters model;
         modalsynth::ReadModelParameters(parameters_.file, model);
-    } catch (const std::exception& error) {
-        presenter_->ShowError(modalsynth::ErrorBoxText(error.what()));
-        return;
-    }
-    if (response_ == nullptr) {
-        response_ = new ResponseWindow(this);
-        response_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    response_->ShowDesign(parameters_.file, alfa.value_or(designAlfa_.value_or(model.alfa1)));
-    BringUp(response_);
+        if (response_ == nullptr) {
+            response_ = new ResponseWindow(this);
+            response_->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        response_->ShowDesign(parameters_.file, alfa.value_or(designAlfa_.value_or(model.alfa1)));
+        BringUp(response_);
+    });
 }
 
 std::optional<float> TForm1::NearestSweptAlfa(double alfa) const
@@ -266,9 +288,9 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    // A sweep is stopped first; the window closes once it has returned.
+    // A sweep is stopped first; the window closes once it has ended.
     if (sweepRunning_) {
-        stopRequested_ = true;
+        StopSweep();
         closePending_ = true;
         event->ignore();
         return;

@@ -5,6 +5,7 @@
 #include "modal_chart.h"
 #include "parameter_editor.h"
 #include "parameter_location.h"
+#include "queued_output.h"
 #include "response_window.h"
 #include "sweep_checks_runner.h"
 #include "synthesis_engine.h"
@@ -14,9 +15,12 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace Ui {
 class TForm1;
@@ -24,7 +28,9 @@ class TForm1;
 
 // The main window: the chart, the two command buttons, the input field for the
 // degree of stability and the log pane. It owns the synthesis engine and runs
-// its commands from the button handlers.
+// its commands from the button handlers: the coefficient command at once, the
+// sweep on a thread of its own, whose log lines and chart points reach the
+// window in batches. One command runs at a time.
 class TForm1 : public QWidget {
     Q_OBJECT
 
@@ -48,7 +54,7 @@ public:
     std::optional<float> NearestSweptAlfa(double alfa) const;
 
 public slots:
-    // Runs the sweep; while one runs, the button reads "Остановить" and stops it.
+    // Starts the sweep; while one runs, the button reads "Остановить" and stops it.
     void Button1Click();
     void Button2Click();
     void Chart1ContextPopup(const QPoint& mousePos);
@@ -69,7 +75,11 @@ private:
     // Runs one handler; a failure goes to the error box and the window goes on.
     template <typename Handler>
     void RunHandler(Handler&& handler);
-    void RunSweep();
+    void ShowError(std::exception_ptr error);
+    void StartSweep();
+    // On the window's thread, once the sweep's thread has ended.
+    void FinishSweep(std::exception_ptr fault);
+    void StopSweep();
     class SweepPump;
 
     std::unique_ptr<Ui::TForm1> ui_;
@@ -86,10 +96,12 @@ private:
     } swept_;
     std::unique_ptr<MessagePresenter> presenter_;
     MemoLog log_;
-    modalsynth::SynthesisEngine engine_;
     std::unique_ptr<ModalChart> chart_;
     // The exact u0 limit and the Euler check of the last sweep, for the chart.
     SweepChecksRunner sweepChecks_;
+    // The engine's log and the sweep's chart, from whichever thread.
+    QueuedOutput output_;
+    modalsynth::SynthesisEngine engine_;
     QMenu* popupMenu1_;
     QShortcut* stopShortcut_;
     // Stored layout: what stays fixed while the window is resized.
@@ -97,8 +109,13 @@ private:
     int memoTop_;
     int memoBottomMargin_;
     bool sweepRunning_ = false;
-    bool stopRequested_ = false;
+    std::atomic<bool> stopRequested_ = false;
     bool closePending_ = false;
+    // Where the focus was when the sweep started: disabling a button moves it.
+    QPointer<QWidget> focusBeforeSweep_;
+    QString button1Caption_;
+    // Runs the sweep; joined when it has ended, and at the latest by the destructor.
+    std::thread sweep_;
 };
 
 // The one main window.

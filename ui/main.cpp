@@ -2,6 +2,7 @@
 #include "TForm1.h"
 
 #include "error_text.h"
+#include "given_parameter_file.h"
 #include "parameter_location.h"
 
 #include <QApplication>
@@ -26,13 +27,13 @@ bool DisplayAvailable()
 
 constexpr int kExitUsage = 64;
 
-// The parameter file: given as --params FILE, or where it is looked for.
-modalsynth::ParameterLocation ParametersFromCommandLine(const QStringList& arguments)
+// The parameter file given as --params FILE; nothing when none is given.
+std::optional<std::filesystem::path> GivenParameterFile(const QStringList& arguments)
 {
     if (arguments.size() == 3 && arguments[1] == QStringLiteral("--params"))
         return std::filesystem::path(arguments[2].toStdString());
     if (arguments.size() == 1)
-        return modalsynth::DefaultParameterLocation();
+        return std::nullopt;
     if (arguments.size() == 2 && arguments[1] == QStringLiteral("--params"))
         throw std::invalid_argument("у параметра --params нет значения");
     throw std::invalid_argument("лишний аргумент «" + arguments.last().toStdString() + "»");
@@ -53,17 +54,22 @@ int main(int argc, char** argv)
     // A window that could not be built is a failed start: the box says why,
     // and the exit status says so to whoever started it.
     constexpr int kExitStartupFailed = 1;
-    std::optional<modalsynth::ParameterLocation> parameters;
+    std::optional<std::filesystem::path> given;
     try {
-        parameters = ParametersFromCommandLine(QCoreApplication::arguments());
+        given = GivenParameterFile(QCoreApplication::arguments());
     } catch (const std::invalid_argument& usage) {
         std::cerr << "modalsynth: " << usage.what() << "\nUsage: modalsynth [--params FILE]\n";
         return kExitUsage;
     }
     try {
-        TForm1 form(*parameters);
+        TForm1 form(given ? modalsynth::ParameterLocation(*given) : modalsynth::DefaultParameterLocation());
         Form1 = &form;
         form.show();
+        // A given file that cannot be read is said once; the window opens as
+        // usual. A missing one is no problem: the editor's first save creates it.
+        if (given)
+            if (const std::optional<std::string> problem = GivenParameterFileProblem(*given))
+                BoxPresenter().ShowError(modalsynth::ErrorBoxText(*problem));
         QApplication::exec();
         Form1 = nullptr;
     } catch (const std::exception& error) {

@@ -175,6 +175,8 @@ void ParameterEditor::ShowDocument()
     QString header = QStringLiteral("Файл параметров: ") + FromPath(location.file);
     if (location.saveTo != location.file)
         header += QStringLiteral("\n(образец, только для чтения; «Сохранить» запишет ") + FromPath(location.saveTo) + ")";
+    else if (std::error_code error; !std::filesystem::exists(location.file, error) && !error)
+        header += QStringLiteral("\n(файла ещё нет: первое сохранение создаст его)");
     fileLabel_->setText(header);
     for (std::size_t i = 0; i < ParameterDocument::kCount; ++i)
         edits_[i]->setText(FromStd(document_.Text(i)));
@@ -303,7 +305,7 @@ void ParameterEditor::Reload()
 void ParameterEditor::OpenInTextEditor()
 {
     const std::filesystem::path& file = document_.Location().file;
-    if (!std::filesystem::exists(file)) {
+    if (std::error_code error; !std::filesystem::exists(file, error) && !error) {
         dialogs_->ShowError(QStringLiteral("Файла «") + FromPath(file) +
                             QStringLiteral("» ещё нет: сохраните параметры, и он появится."));
         return;

@@ -63,7 +63,7 @@ TEST_F(CoefficientCommand, TextThatIsNotANumberShowsTheMessageOnly)
 {
     UseFile(kUnitPlant);
     engine->CoefficientCommand("2", messages);
-    const float alfa = engine->alfa, Ke = engine->Ke, b2 = engine->b2, b1 = engine->b1;
+    const float alfa = engine->alfa, Ke = engine->Controller().Ke, b2 = engine->Controller().b2, b1 = engine->Controller().b1;
     for (const char* typed : {"", "   ", "2,5", "abc", "1e5000", "0x10"}) {
         log.lines.clear();
         messages.messages.clear();
@@ -72,9 +72,9 @@ TEST_F(CoefficientCommand, TextThatIsNotANumberShowsTheMessageOnly)
         EXPECT_EQ(log.lines.size(), 4u) << typed;  // the echo and nothing after it
     }
     EXPECT_EQ(engine->alfa, alfa);
-    EXPECT_EQ(engine->Ke, Ke);
-    EXPECT_EQ(engine->b2, b2);
-    EXPECT_EQ(engine->b1, b1);
+    EXPECT_EQ(engine->Controller().Ke, Ke);
+    EXPECT_EQ(engine->Controller().b2, b2);
+    EXPECT_EQ(engine->Controller().b1, b1);
 }
 
 TEST_F(CoefficientCommand, CommaLocaleTakesCommasOnly)
@@ -100,9 +100,9 @@ TEST_F(CoefficientCommand, ZeroAlfaFaultsAfterStoringKe)
     log.lines.clear();
     EXPECT_THROW(engine->CoefficientCommand("0", messages), EZeroDivide);
     EXPECT_EQ(log.lines.size(), 4u);
-    EXPECT_EQ(engine->Ke, 0.0f);
-    EXPECT_EQ(engine->b2, 0.625f);
-    EXPECT_EQ(engine->b1, 1.375f);
+    EXPECT_EQ(engine->Controller().Ke, 0.0f);
+    EXPECT_EQ(engine->Controller().b2, 0.625f);
+    EXPECT_EQ(engine->Controller().b1, 1.375f);
     EXPECT_EQ(engine->alfa, 0.0f);
     // A value that rounds to 0 in 32 bits faults the same way.
     EXPECT_THROW(engine->CoefficientCommand("1e-50", messages), EZeroDivide);

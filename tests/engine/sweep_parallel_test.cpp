@@ -48,9 +48,9 @@ SweepRecord RunSweep(const std::filesystem::path& file, unsigned workers)
     for (int i = 0; i < 3; ++i)
         record.points[static_cast<std::size_t>(i)] = chart.Series(i);
     record.alfa = engine.alfa;
-    record.Ke = engine.Ke;
-    record.b2 = engine.b2;
-    record.b1 = engine.b1;
+    record.Ke = engine.Controller().Ke;
+    record.b2 = engine.Controller().b2;
+    record.b1 = engine.Controller().b1;
     return record;
 }
 

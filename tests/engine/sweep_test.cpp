@@ -71,7 +71,7 @@ TEST_F(Sweep, ShippedExampleChoosesTheLimitedOptimum)
     EXPECT_EQ(chart.Series(2).front().y, 10.0);
     EXPECT_TRUE(chart.Series(3).empty());
     // The coefficients are those of the optimum, not of the last run.
-    EXPECT_EQ(engine->Ke, 10.985f);
+    EXPECT_EQ(engine->Controller().Ke, 10.985f);
 }
 
 TEST_F(Sweep, AlfaAccumulatesIn32Bits)

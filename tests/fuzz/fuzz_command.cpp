@@ -19,12 +19,12 @@ using namespace modalsynth;
 // Passes a sweep may make at the most; slower files are left to the tests.
 constexpr double kPassBudget = 3e5;
 
-double SweepPassesAtMost(const SynthesisEngine& engine)
+double SweepPassesAtMost(const ModelParameters& model)
 {
-    const double perRun = !(engine.tfinite > 0) ? 0 : !(engine.dt > 0) ? 1 : double(engine.tfinite) / engine.dt + 1;
-    const double runs = !(engine.alfa1 < engine.alfa2) ? 0
-                        : !(engine.alfastep > 0)       ? 1
-                                                       : (double(engine.alfa2) - engine.alfa1) / engine.alfastep + 1;
+    const double perRun = !(model.tfinite > 0) ? 0 : !(model.dt > 0) ? 1 : double(model.tfinite) / model.dt + 1;
+    const double runs = !(model.alfa1 < model.alfa2) ? 0
+                        : !(model.alfastep > 0)       ? 1
+                                                       : (double(model.alfa2) - model.alfa1) / model.alfastep + 1;
     return perRun * runs;
 }
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         engine.LoadParameters();
-        if (SweepPassesAtMost(engine) <= kPassBudget) {
+        if (SweepPassesAtMost(engine.Parameters()) <= kPassBudget) {
             NullChart chart;
             NullEvents events;
             engine.SweepCommand(chart, events);

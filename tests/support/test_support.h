@@ -44,12 +44,12 @@ public:
     std::vector<std::string> messages;
 };
 
-// Counts how often pending events were let run; asks to stop once they have
-// run `stopAt` times (never when 0).
+// Counts the command's checkpoints; asks to stop once it has passed `stopAt`
+// of them (never when 0).
 class CountingPump : public EventPump {
 public:
     explicit CountingPump(int stopAt = 0) : stopAt_(stopAt) {}
-    void ProcessPendingEvents() override { ++count; }
+    void Checkpoint() override { ++count; }
     bool StopRequested() const override { return stopAt_ > 0 && count >= stopAt_; }
     int count = 0;
 

@@ -3,11 +3,13 @@
 #include "chart_recorder.h"
 #include "exceptions.h"
 #include "file_store.h"
+#include "given_parameter_file.h"
 #include "step_response.h"
 #include "test_support.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -67,6 +69,9 @@ private:
 };
 
 const std::string kUnitPlant = "[Data]\nKu=1\n[L1P]\na2=1\na1=1\n";
+
+// How long a test waits at most for a sweep to end, also on a loaded machine.
+constexpr int kSweepTimeoutMs = 300000;
 
 // Counts the pixels of an image that have exactly the given colour.
 int CountPixels(const QImage& image, QColor colour)
@@ -132,6 +137,16 @@ private:
     void Click(ParameterEditor* editor, const char* button)
     {
         QTest::mouseClick(editor->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+    // Clicks "Построить график" and waits until the sweep it started has ended.
+    bool Sweep()
+    {
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        return SweepEnded();
+    }
+    bool SweepEnded() const
+    {
+        return QTest::qWaitFor([this] { return !form->SweepRunning(); }, kSweepTimeoutMs);
     }
     void Calculate(const QString& typed)
     {
@@ -308,7 +323,7 @@ private slots:
     void sweepPlotsTheCurvesAndWritesTheLog()
     {
         Open(modalsynth::test::kExampleFile);
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(Sweep());
         QVERIFY(errors.isEmpty());
         ModalChart& chart = form->Chart();
         for (int i = 0; i < 3; ++i)
@@ -359,6 +374,8 @@ private slots:
         });
         probe.start(0);
         QTest::mouseClick(button1, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !captionDuringSweep.isEmpty(); }, kSweepTimeoutMs));
+        QVERIFY(SweepEnded());
         probe.stop();
         QCOMPARE(captionDuringSweep, QStringLiteral("Остановить"));
         QVERIFY(button1Enabled);
@@ -382,7 +399,7 @@ private slots:
         const std::string file = "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
                                  "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.001\n[Model]\nfactor=10\ntfinite=1\n";
         Open(file);
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(Sweep());
         QVERIFY(errors.isEmpty());
         modalsynth::test::CapturedLog log;
         modalsynth::ChartRecorder recorded;
@@ -422,17 +439,136 @@ private slots:
                 ++ticksBeforeThePoint;
         });
         ticker.start(5);
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(Sweep());
         ticker.stop();
         QVERIFY(errors.isEmpty());
         QCOMPARE(form->Chart().Series(0)->count(), 1);
         QVERIFY2(ticksBeforeThePoint >= 3, qPrintable(QString::number(ticksBeforeThePoint)));
     }
 
+    void sweepGoesOnWhileMenusAndWindowsAreOpen()
+    {
+        // 10^3 alfa values: first undisturbed, then with everything opened
+        // during the sweep; the second gives the same lines and points.
+        Open("[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+             "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.01\n[Model]\nfactor=10\ntfinite=1\n");
+        QVERIFY(Sweep());
+        const QStringList undisturbed = MemoLines();
+        QList<QPointF> points[3];
+        for (int i = 0; i < 3; ++i)
+            points[i] = form->Chart().Series(i)->points();
+        Child<QPlainTextEdit>("Memo1")->clear();
+
+        // The context menu stays open until the sweep has ended behind it
+        // (or, should the sweep wait for the menu, until the time is up).
+        QMenu* menu = form->PopupMenu1();
+        bool endedWithTheMenuOpen = false;
+        QElapsedTimer waited;
+        QTimer watcher;
+        connect(&watcher, &QTimer::timeout, this, [&] {
+            if (!menu->isVisible())
+                return;
+            endedWithTheMenuOpen = !form->SweepRunning();
+            if (endedWithTheMenuOpen || waited.elapsed() > kSweepTimeoutMs)
+                menu->close();
+        });
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(form->SweepRunning());
+        form->OpenParameterEditor();
+        form->OpenResponseWindow();
+        form->Button2Click();  // refused while the sweep runs
+        QVERIFY(form->SweepRunning());
+        watcher.start(5);
+        waited.start();
+        QWidget* chartView = Child<QChartView>("Chart1")->viewport();
+        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(100, 120), chartView->mapToGlobal(QPoint(100, 120)));
+        QApplication::sendEvent(chartView, &request);
+        watcher.stop();
+        QVERIFY(endedWithTheMenuOpen);
+        QVERIFY(form->Editor() != nullptr && form->Editor()->isVisible());
+        QVERIFY(form->Response() != nullptr && form->Response()->isVisible());
+        QCOMPARE(MemoLines(), undisturbed);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(form->Chart().Series(i)->points(), points[i]);
+        QCOMPARE(Child<QPushButton>("Button1")->text(), QStringLiteral("Построить график"));
+        QVERIFY(Child<QPushButton>("Button2")->isEnabled());
+        QVERIFY(errors.isEmpty());
+    }
+
+    void sweepLogArrivesInBatchesWhileItRuns()
+    {
+        // About 4*10^6 short runs, a minute's work: the echo and the first
+        // points show long before the sweep would end, with no event loop of
+        // its own; Esc then stops it.
+        Open("[Data]\nx1=1\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
+             "[alfa]\nalfa1=1\nalfa2=5\nalfastep=1e-6\n[Model]\nfactor=10\ntfinite=1\n");
+        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(MemoLines().contains(QStringLiteral("Выполняю расчет...")), kSweepTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(form->Chart().PointCount(0) > 0, kSweepTimeoutMs);
+        QVERIFY(form->SweepRunning());
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(SweepEnded());
+        QVERIFY(MemoLines().contains(QString::fromStdString(modalsynth::kUserStopMessage)));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void failuresInTheWindowsHandlersGoToTheErrorBox()
+    {
+        // A value beyond the float range faults every read of the file.
+        Open("[Data]\nx1=1e39\n");
+        form->OpenResponseWindow();
+        QCOMPARE(errors, QStringList{QStringLiteral("Floating point overflow.")});
+        QVERIFY(Sweep());
+        QCOMPARE(errors.size(), 2);
+        QCOMPARE(errors[1], QStringLiteral("Floating point overflow."));
+        QVERIFY(Child<QPushButton>("Button2")->isEnabled());
+        QVERIFY(form->isVisible());
+    }
+
+    void givenParameterFileThatCannotBeReadIsNamed()
+    {
+        namespace fs = std::filesystem;
+        TempDir place;
+        const fs::path readable = place.Write("p.txt", kUnitPlant);
+        QCOMPARE(GivenParameterFileProblem(readable), std::nullopt);
+        QCOMPARE(GivenParameterFileProblem(place.Path() / "missing.txt"), std::nullopt);  // the first save creates it
+        const std::optional<std::string> folder = GivenParameterFileProblem(place.Path());
+        QVERIFY(folder.has_value());
+        QVERIFY(folder->find("«" + place.Path().string() + "»") != std::string::npos);
+        QVERIFY(folder->find("это папка") != std::string::npos);
+        // Root reads anything: the unreadable file is tried without root's rights.
+        fs::permissions(readable, fs::perms::none);
+        const int unreadable = modalsynth::test::RunWithoutRootRights([&] {
+            const std::optional<std::string> problem = GivenParameterFileProblem(readable);
+            return problem && problem->find(readable.string()) != std::string::npos &&
+                           problem->find("нет прав на чтение") != std::string::npos
+                       ? 0
+                       : 1;
+        });
+        QCOMPARE(unreadable, 0);
+    }
+
+    void editorSaysThatAMissingFileIsCreatedBySaving()
+    {
+        dir = std::make_unique<TempDir>();
+        const std::filesystem::path missing = dir->Path() / "новый.txt";
+        form = std::make_unique<TForm1>(missing, nullptr, std::make_unique<RecordingPresenter>(messages, errors),
+                                        [this] { return std::make_unique<ScriptedDialogs>(script); });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->OpenParameterEditor();
+        ParameterEditor* editor = form->Editor();
+        QVERIFY(editor != nullptr);
+        QVERIFY(editor->findChild<QLabel*>("fileLabel")->text().contains(QStringLiteral("файла ещё нет")));
+        Click(editor, "saveButton");
+        QVERIFY(modalsynth::ReadWholeFile(missing).has_value());
+        QVERIFY(!editor->findChild<QLabel*>("fileLabel")->text().contains(QStringLiteral("файла ещё нет")));
+    }
+
     void sweepFaultReenablesTheButtons()
     {
         Open("[Data]\nKu=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=2\nalfa2=4\nalfastep=1\n[Model]\nfactor=-10\n");
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(Sweep());
         QCOMPARE(errors, QStringList{QString::fromStdString(modalsynth::kStalledTimeMessage) + "."});
         QVERIFY(Child<QPushButton>("Button1")->isEnabled());
         QVERIFY(Child<QPushButton>("Button2")->isEnabled());
@@ -494,7 +630,7 @@ private slots:
         QCOMPARE(modalsynth::ReadWholeFile(dir->Path() / "modalsynth.txt"),
                  "; shipped example\n[Data]\nx1=1\nKu=2\npart=1e-2\nu0=12\n[L1P]\na2=1e-2\na1=2e-1\n"
                  "[alfa]\nalfa1=5\nalfa2=15\nalfastep=1\n[Model]\nfactor=10\ntfinite=5\n");
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(Sweep());
         QVERIFY(MemoLines().contains(QStringLiteral("x1=1.000 f0=0.100 Ku=2.000 Kf=0.100 part=0.010 u0=12.000 a2=0.010 a1=0.200")));
         QCOMPARE(form->Chart().PointCount(0), 10u);  // 5, 6, ..., 14
         // One window: opening again brings up the same one.
@@ -669,7 +805,7 @@ private slots:
     void responseWindowOpensAtTheOptimumAndLeavesTheMainWindowAlone()
     {
         Open(modalsynth::test::kExampleFile);
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(Sweep());
         const QStringList logAfterSweep = MemoLines();
         QList<QPointF> points[3];
         for (int i = 0; i < 3; ++i)
@@ -742,7 +878,7 @@ private slots:
     void chartCopyReplacesTheClipboardWithTheChart()
     {
         Open(modalsynth::test::kExampleFile);
-        QTest::mouseClick(Child<QPushButton>("Button1"), Qt::LeftButton);
+        QVERIFY(Sweep());
         QGuiApplication::clipboard()->setText(QStringLiteral("old text"));
         // Covered or hidden on the screen, the chart is still drawn afresh.
         Child<QWidget>("Chart1")->hide();

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Why the parameter file given on the window's command line cannot be read,
+// as the error box says it; nothing when it can be read, and nothing when it
+// does not exist yet (the editor's first save creates it).
+std::optional<std::string> GivenParameterFileProblem(const std::filesystem::path& file);
