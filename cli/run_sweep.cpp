@@ -24,7 +24,7 @@ int RunSweep(CommandContext& context)
     if (context.csv)
         context.csv->Write(PointsCsv(chart));
     if (context.pictures) {
-        pictures::SweepMarks marks{.optimum = std::nullopt, .checks = analysis::CheckSweep(context.engine)};
+        pictures::SweepMarks marks{.optimum = std::nullopt, .checks = analysis::CheckSweep(context.engine.Parameters())};
         if (const auto& optimum = context.engine.sweepOptimum)
             marks.optimum = pictures::SweepMarks::Optimum{optimum->alfa, optimum->e};
         context.WritePictures(context.pictures->sweep(chart, marks, context.PictureFormats()));

@@ -34,15 +34,16 @@ public:
     virtual void AddPoint(int index, double x, double y, std::uint32_t colour) = 0;
 };
 
-// What a long command offers its front end between two of its steps (and
-// every few milliseconds while it waits for a step): a point to take the
+// What a long command offers its front end once between two of its steps,
+// and every few milliseconds while it waits for a step: a point to take the
 // output so far (the window hands it to its own thread from here) and to
 // say whether the user asked, meanwhile, to stop the command. Called on the
 // command's thread, which need not be the front end's.
 class EventPump {
 public:
     virtual ~EventPump() = default;
-    virtual void Checkpoint() = 0;
+    virtual void Checkpoint() = 0;      // once after each step
+    virtual void Waiting() {}           // while a step is still being computed
     virtual bool StopRequested() const { return false; }
 };
 

@@ -23,7 +23,7 @@ constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e1
 RunOutcome::Kind SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events)
 {
     const RunOutcome outcome = ahead.Take(alfa, [&events] {
-        events.Checkpoint();
+        events.Waiting();
         return !events.StopRequested();
     });
     if (outcome.kind == RunOutcome::Kind::Stopped)

@@ -49,6 +49,7 @@ class TForm1::SweepPump : public modalsynth::EventPump {
 public:
     SweepPump(QueuedOutput& output, const std::atomic<bool>& stop) : output_(output), stop_(stop) {}
     void Checkpoint() override { output_.Send(); }
+    void Waiting() override { output_.Send(); }
     bool StopRequested() const override { return stop_; }
 
 private:

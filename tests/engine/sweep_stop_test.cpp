@@ -16,12 +16,12 @@ struct SweepOutput {
     std::size_t points;
 };
 
-SweepOutput RunSweep(const std::string& content, unsigned workers, int stopAt)
+SweepOutput RunSweep(const std::string& content, unsigned workers, int stopAt, int stopAtWait = 0)
 {
     test::TempDir dir;
     test::CapturedLog log;
     ChartRecorder chart;
-    test::CountingPump events(stopAt);
+    test::CountingPump events(stopAt, stopAtWait);
     SynthesisEngine engine(dir.Write("modalsynth.txt", content), log);
     engine.sweepWorkers = workers;
     engine.SweepCommand(chart, events);
@@ -52,11 +52,11 @@ TEST_P(StoppedSweep, ClosesOnTheRunsBeforeTheStop)
 
 TEST_P(StoppedSweep, StopBeforeAnyRunFindsNoOptimum)
 {
-    // One alfa whose run is 10^7 passes long: the stop abandons it.
+    // One alfa whose run is 10^7 passes long: a stop while it is awaited abandons it.
     const SweepOutput stopped = RunSweep(
         "[Data]\nx1=0\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
         "[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=1\n[Model]\nfactor=100\ntfinite=1000\n",
-        GetParam(), 1);
+        GetParam(), 0, 1);
     if (GetParam() == 0) {  // computed on the calling thread, the run ends first
         EXPECT_EQ(stopped.points, 1u);
         return;

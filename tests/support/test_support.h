@@ -44,17 +44,24 @@ public:
     std::vector<std::string> messages;
 };
 
-// Counts the command's checkpoints; asks to stop once it has passed `stopAt`
-// of them (never when 0).
+// Counts the command's checkpoints (one after each step) and its waits for a
+// step; asks to stop once it has passed `stopAt` checkpoints or `stopAtWait`
+// waits (never for a 0).
 class CountingPump : public EventPump {
 public:
-    explicit CountingPump(int stopAt = 0) : stopAt_(stopAt) {}
+    explicit CountingPump(int stopAt = 0, int stopAtWait = 0) : stopAt_(stopAt), stopAtWait_(stopAtWait) {}
     void Checkpoint() override { ++count; }
-    bool StopRequested() const override { return stopAt_ > 0 && count >= stopAt_; }
+    void Waiting() override { ++waits; }
+    bool StopRequested() const override
+    {
+        return (stopAt_ > 0 && count >= stopAt_) || (stopAtWait_ > 0 && waits >= stopAtWait_);
+    }
     int count = 0;
+    int waits = 0;
 
 private:
     int stopAt_;
+    int stopAtWait_;
 };
 
 // Why a test that needs the locale `name` cannot run here (it is not
