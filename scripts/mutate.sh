@@ -159,7 +159,7 @@ for line in "${rows[@]}"; do
     echo "KILLED     $label: marked equivalent, yet a test fails ($log)"
     broken=$((broken + 1))
   else
-    failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) ([A-Za-z ]*)$/\1/p' "$log" | head -3 | paste -sd, -)
+    failed=$(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) ([A-Za-z ]*)$/\1/p' "$log" | awk '!seen[$0]++' | head -3 | paste -sd, -)
     echo "killed     $label [$((SECONDS - started)) s; ${failed:-see $log}]"
     killed=$((killed + 1))
   fi
