@@ -12,6 +12,22 @@ json Optional(const std::optional<double>& value)
     return value ? json(*value) : json(nullptr);
 }
 
+// Which of the two explains a failed run: "loop" or "simulation"; null for a
+// run that completed, and for a failure that neither explains.
+json Cause(analysis::FailureCause cause)
+{
+    switch (cause) {
+    case analysis::FailureCause::UnstableLoop:
+        return "loop";
+    case analysis::FailureCause::UnstableSimulation:
+        return "simulation";
+    case analysis::FailureCause::None:
+    case analysis::FailureCause::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
 json Poles(const std::vector<analysis::Pole>& poles)
 {
     json list = json::array();
@@ -57,6 +73,7 @@ std::string ResponseJson(const analysis::DesignReport& report, const json& more)
         {"stable", report.stable},
         {"stability_boundary_alfa", Optional(report.stabilityBoundaryAlfa)},
         {"euler_spectral_radius", Optional(report.eulerSpectralRadius)},
+        {"failure_cause", Cause(report.failureCause)},
     };
     object.update(more);
     return object.dump(2) + "\n";

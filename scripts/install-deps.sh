@@ -33,3 +33,10 @@ fi
 if ! locale -a | grep -qi '^ru_RU\.utf-\?8$'; then
   localedef -i ru_RU -f UTF-8 ru_RU.UTF-8
 fi
+
+# A locale whose decimal separator is more than one byte (U+066B, two bytes in
+# UTF-8), for the tests of such separators; they skip without it, except in CI.
+if ! locale -a | grep -qi '^ps_AF\.utf-\?8$' && ! localedef -i ps_AF -f UTF-8 ps_AF.UTF-8; then
+  echo "install-deps: ps_AF.UTF-8 could not be generated; the tests of a multi-byte decimal separator will skip" >&2
+  [ -z "${CI:-}" ] || exit 1
+fi
