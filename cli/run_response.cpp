@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "exit_error.h"
+#include "parameters_json.h"
 #include "response_analyses.h"
 #include "report_text.h"
 #include "response_json.h"
@@ -51,19 +52,20 @@ int RunResponse(CommandContext& context)
         csv.emplace(*context.csv);
     std::unique_ptr<pictures::ResponsePicture> chart;
     if (context.pictures)
-        chart.reset(context.pictures->newResponse(engine.u0));
+        chart.reset(context.pictures->newResponse(engine.Parameters().u0));
     // With --saturate the CSV holds the clipped loop's rows, else the linear ones.
     const bool clippedCsv = context.options.saturate;
     TrajectoryTee rows;
     rows.Add(csv && !clippedCsv ? &*csv : nullptr);
     rows.Add(chart.get());
 
-    const analysis::DesignReport report = analysis::AnalyseDesign(engine, engine.alfa, &rows);
+    const analysis::DesignReport report = analysis::AnalyseDesign(engine.Parameters(), engine.alfa, &rows);
     StdoutLog log;
     for (const std::string& line : analysis::ReportLines(report))
         log.AppendLine(line);
-    const nlohmann::json analyses = RunResponseAnalyses(context.options, engine, report, log,
-                                                        csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
+    nlohmann::json analyses = RunResponseAnalyses(context.options, engine.Parameters(), report, log,
+                                                  csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
+    analyses.update(ParametersJson(engine.Parameters(), context.parameterFileRead));
     if (context.json)
         context.json->Write(ResponseJson(report, analyses));
     if (report.fault) {
