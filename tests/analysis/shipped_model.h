@@ -12,7 +12,7 @@ inline ModelParameters ShippedModel()
     NullLog log;
     SynthesisEngine engine(MODALSYNTH_SHIPPED_FILE, log);
     engine.LoadParameters();
-    return engine;
+    return engine.Parameters();
 }
 
 }  // namespace modalsynth::test
