@@ -1,14 +1,11 @@
 #include "sweep_json.h"
 
+#include "optional_json.h"
+
 namespace modalsynth::cli {
 namespace {
 
 using nlohmann::json;
-
-json Optional(const std::optional<double>& value)
-{
-    return value ? json(*value) : json(nullptr);
-}
 
 json Points(const ChartRecorder& chart, const analysis::SweepChecks& checks)
 {
@@ -22,7 +19,7 @@ json Points(const ChartRecorder& chart, const analysis::SweepChecks& checks)
                         {"e", completed ? json(errors[i].y) : json(nullptr)},
                         {"umax", completed ? json(controls[i].y) : json(nullptr)},
                         {"completed", completed},
-                        {"euler_spectral_radius", i < radii.size() ? Optional(radii[i]) : json(nullptr)}});
+                        {"euler_spectral_radius", i < radii.size() ? OptionalJson(radii[i]) : json(nullptr)}});
     }
     return list;
 }
@@ -40,12 +37,11 @@ json Optimum(const SynthesisEngine& engine)
 std::string SweepJson(const ChartRecorder& chart, const SynthesisEngine& engine,
                       const analysis::SweepChecks& checks, const json& more)
 {
-    const std::optional<float>& divergence = checks.euler.divergenceAlfa;
     json object = {
         {"points", Points(chart, checks)},
         {"optimum", Optimum(engine)},
-        {"u0_limit_alfa", Optional(checks.u0LimitAlfa)},
-        {"euler_divergence_alfa", divergence ? json(*divergence) : json(nullptr)},
+        {"u0_limit_alfa", OptionalJson(checks.u0LimitAlfa)},
+        {"euler_divergence_alfa", OptionalJson(checks.euler.divergenceAlfa)},
     };
     object.update(more);
     return object.dump(2) + "\n";
