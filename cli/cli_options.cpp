@@ -104,8 +104,6 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     if (command == "sweep") {
         if (positional.size() != 1)
             return reject("лишний аргумент «" + positional[1] + "»");
-        if (options.json)
-            return reject("--json бывает только у команды response");
         options.command = Command::Sweep;
         return options;
     }

@@ -16,7 +16,7 @@ struct CliOptions {
     std::optional<std::string> csv;   // for Sweep (its points) and Response (the trajectory)
     std::optional<std::string> png;   // for Sweep and Response
     std::optional<std::string> svg;   // for Sweep and Response
-    std::optional<std::string> json;  // for Response
+    std::optional<std::string> json;  // for Sweep and Response
     // Response only: the clipped loop, and the spread of the plant.
     bool saturate = false;
     std::optional<double> spreadPercent;  // 0 <= p < 100
@@ -27,7 +27,7 @@ struct CliOptions {
 
 inline constexpr const char* kUsage =
     "Usage: modalsynth-cli [--params FILE] coefficients ALFA\n"
-    "       modalsynth-cli [--params FILE] [--csv FILE] [--png FILE] [--svg FILE] sweep\n"
+    "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] [--png FILE] [--svg FILE] sweep\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] [--png FILE] [--svg FILE] [--saturate]\n"
     "                      [--spread P [--samples N] [--seed S] [--envelope-csv FILE]] response ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] margins\n"
@@ -46,7 +46,8 @@ inline constexpr const char* kUsage =
     "                     $XDG_CONFIG_HOME/modalsynth/modalsynth.txt, else the shipped example)\n"
     "  --csv FILE         sweep: the chart's points as alfa,e,umax,u0 rows;\n"
     "                     response: the trajectory as t,y,z2,u rows; margins: the table\n"
-    "  --json FILE        response: the whole report as one JSON object\n"
+    "  --json FILE        sweep: its points, optimum, u0 limit and Euler check as one JSON object;\n"
+    "                     response: the whole report as one JSON object (both with the parameters read)\n"
     "  --saturate         response: also the loop whose actuator clips u at +-u0 (--csv then\n"
     "                     holds its trajectory, with the controller's own u)\n"
     "  --spread P         response: a2, a1, Ku and part varied by +-P % (0 <= P < 100):\n"

@@ -5,6 +5,7 @@
 #include "picture_module.h"
 #include "synthesis_engine.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace modalsynth::cli {
@@ -18,6 +19,9 @@ struct CommandContext {
     SynthesisEngine& engine;
     std::optional<OutputFile> csv, json, png, svg, envelopeCsv;
     const pictures::PictureModule* pictures = nullptr;  // when --png or --svg is given
+    // The parameter file the command read, or nothing when none existed
+    // (FileRead; set when the engine loads the parameters).
+    std::optional<std::filesystem::path> parameterFileRead;
 
     pictures::Formats PictureFormats() const { return {png.has_value(), svg.has_value()}; }
     void WritePictures(const pictures::Pictures& drawn)

@@ -9,6 +9,7 @@
 #include "exit_error.h"
 #include "number_text.h"
 #include "parameter_location.h"
+#include "parameters_json.h"
 #include "parameter_warnings.h"
 #include "path_checks.h"
 #include "picture_module_loader.h"
@@ -47,7 +48,8 @@ int Run(const cli::CliOptions& options)
 
     // Values present but not read take their defaults silently in the log;
     // standard error says which and why, from the text the command reads.
-    engine.onParameterText = [](const ParameterSnapshot& snapshot) {
+    engine.onParameterText = [&context](const ParameterSnapshot& snapshot) {
+        context.parameterFileRead = cli::FileRead(snapshot);
         for (const std::string& warning : ParameterWarnings(snapshot, DecimalSeparator()))
             std::cerr << warning << '\n';
     };

@@ -1,16 +1,13 @@
 #include "response_json.h"
 
+#include "optional_json.h"
+
 #include <nlohmann/json.hpp>
 
 namespace modalsynth::cli {
 namespace {
 
 using nlohmann::json;
-
-json Optional(const std::optional<double>& value)
-{
-    return value ? json(*value) : json(nullptr);
-}
 
 // Which of the two explains a failed run: "loop" or "simulation"; null for a
 // run that completed, and for a failure that neither explains.
@@ -40,16 +37,16 @@ json Poles(const std::vector<analysis::Pole>& poles)
 
 json MetricsJson(const analysis::StepMetrics& m)
 {
-    return {{"rise_time", Optional(m.riseTime)},
-            {"settling_time_2", Optional(m.settlingTime2)},
-            {"settling_time_5", Optional(m.settlingTime5)},
+    return {{"rise_time", OptionalJson(m.riseTime)},
+            {"settling_time_2", OptionalJson(m.settlingTime2)},
+            {"settling_time_5", OptionalJson(m.settlingTime5)},
             {"overshoot_percent", m.overshootPercent},
             {"undershoot_percent", m.undershootPercent},
             {"peak", m.peak},
             {"peak_time", m.peakTime},
             {"final_error", m.finalError},
-            {"iae", Optional(m.iae)},
-            {"e", Optional(m.e)},
+            {"iae", OptionalJson(m.iae)},
+            {"e", OptionalJson(m.e)},
             {"ise", m.ise},
             {"itae", m.itae},
             {"umax", m.umax},
@@ -69,10 +66,10 @@ std::string ResponseJson(const analysis::DesignReport& report, const json& more)
         {"metrics", MetricsJson(report.metrics)},
         {"design_poles", Poles(report.designPoles)},
         {"closed_loop_poles", Poles(report.closedLoopPoles)},
-        {"true_degree_of_stability", Optional(report.trueDegreeOfStability)},
+        {"true_degree_of_stability", OptionalJson(report.trueDegreeOfStability)},
         {"stable", report.stable},
-        {"stability_boundary_alfa", Optional(report.stabilityBoundaryAlfa)},
-        {"euler_spectral_radius", Optional(report.eulerSpectralRadius)},
+        {"stability_boundary_alfa", OptionalJson(report.stabilityBoundaryAlfa)},
+        {"euler_spectral_radius", OptionalJson(report.eulerSpectralRadius)},
         {"failure_cause", Cause(report.failureCause)},
     };
     object.update(more);

@@ -50,9 +50,10 @@ int RunMargins(CommandContext& context)
     SynthesisEngine& engine = context.engine;
     StdoutLog log;
     engine.LoadParameters();
-    const std::vector<float> alfas = analysis::SweepAlfaValues(engine.Parameters());
-    const std::vector<analysis::AlfaMargins> margins = analysis::MarginsAlongAlfa(engine.Parameters(), alfas);
-    const std::vector<analysis::ClippedError> clipped = analysis::ClippedErrorAlongAlfa(engine.Parameters(), alfas);
+    const ModelParameters& model = engine.Parameters();
+    const std::vector<float> alfas = analysis::SweepAlfaValues(model);
+    const std::vector<analysis::AlfaMargins> margins = analysis::MarginsAlongAlfa(model, alfas);
+    const std::vector<analysis::ClippedError> clipped = analysis::ClippedErrorAlongAlfa(model, alfas);
 
     log.AppendLine("Запасы устойчивости по alfa (контур разомкнут на входе объекта) и e при ограничении |u| ≤ u0:");
     std::string csv = "alfa";

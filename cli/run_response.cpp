@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "exit_error.h"
+#include "parameters_json.h"
 #include "response_analyses.h"
 #include "report_text.h"
 #include "response_json.h"
@@ -62,8 +63,9 @@ int RunResponse(CommandContext& context)
     StdoutLog log;
     for (const std::string& line : analysis::ReportLines(report))
         log.AppendLine(line);
-    const nlohmann::json analyses = RunResponseAnalyses(context.options, engine.Parameters(), report, log,
-                                                        csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
+    nlohmann::json analyses = RunResponseAnalyses(context.options, engine.Parameters(), report, log,
+                                                  csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
+    analyses.update(ParametersJson(engine.Parameters(), context.parameterFileRead));
     if (context.json)
         context.json->Write(ResponseJson(report, analyses));
     if (report.fault) {

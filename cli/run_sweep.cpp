@@ -1,9 +1,11 @@
-// sweep: the sweep, as the window's button runs it; the chart's points as CSV
-// and the chart as pictures.
+// sweep: the sweep, as the window's button runs it; the chart's points as CSV,
+// the sweep and its checks as JSON, and the chart as pictures.
 #include "command.h"
 
 #include "null_sinks.h"
+#include "parameters_json.h"
 #include "points_csv.h"
+#include "sweep_json.h"
 
 namespace modalsynth::cli {
 
@@ -23,13 +25,19 @@ int RunSweep(CommandContext& context)
     }
     if (context.csv)
         context.csv->Write(PointsCsv(chart));
+    std::optional<analysis::SweepChecks> checks;
+    if (context.json || context.pictures)
+        checks = analysis::CheckSweep(context.engine.Parameters());
+    if (context.json)
+        context.json->Write(SweepJson(chart, context.engine, *checks,
+                                      ParametersJson(context.engine.Parameters(), context.parameterFileRead)));
     if (context.pictures) {
-        pictures::SweepMarks marks{.optimum = std::nullopt, .checks = analysis::CheckSweep(context.engine.Parameters())};
+        pictures::SweepMarks marks{.optimum = std::nullopt, .checks = *checks};
         if (const auto& optimum = context.engine.sweepOptimum)
             marks.optimum = pictures::SweepMarks::Optimum{optimum->alfa, optimum->e};
         context.WritePictures(context.pictures->sweep(chart, marks, context.PictureFormats()));
     }
-    CommitAll({Given(context.csv), Given(context.png), Given(context.svg)});
+    CommitAll({Given(context.csv), Given(context.json), Given(context.png), Given(context.svg)});
     return 0;
 }
 

@@ -19,6 +19,11 @@ TEST(CliOptions, ParsesCommandsAndOptionsInAnyOrder)
     EXPECT_EQ(sweep->csv, "a.csv");
     EXPECT_EQ(sweep->png, "a.png");
 
+    const auto sweepJson = ParseCliOptions({"sweep", "--json", "s.json"});
+    ASSERT_TRUE(sweepJson);
+    EXPECT_EQ(sweepJson->command, Command::Sweep);
+    EXPECT_EQ(sweepJson->json, "s.json");
+
     const auto response = ParseCliOptions({"--json", "r.json", "response", "13", "--svg", "r.svg", "--csv", "r.csv"});
     ASSERT_TRUE(response);
     EXPECT_EQ(response->command, Command::Response);
@@ -42,7 +47,7 @@ TEST(CliOptions, RejectsWhatIsNotACommandAndSaysWhy)
         {{"coefficients"}, "команде coefficients нужно одно значение ALFA"},
         {{"sweep", "x"}, "лишний аргумент «x»"},
         {{"--csv", "a", "coefficients", "1"}, "у команды coefficients нет --csv, --json, --png и --svg"},
-        {{"--json", "a", "sweep"}, "--json бывает только у команды response"},
+        {{"--json", "a", "coefficients", "1"}, "у команды coefficients нет --csv, --json, --png и --svg"},
         {{"response"}, "команде response нужно одно значение ALFA"},
         {{"--params", "a", "--params", "b", "sweep"}, "параметр --params указан дважды"},
         {{"--png"}, "у параметра --png нет значения"},

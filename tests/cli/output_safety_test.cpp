@@ -66,6 +66,7 @@ TEST_F(OutputSafety, OutputThatNamesAnInputOrAnotherOutputIsRefused)
     } cases[] = {
         {"csv_is_params", {"--csv", params, "sweep"}},
         {"json_is_params", {"--json", params, "response", "13"}},
+        {"sweep_json_is_params", {"--json", params, "sweep"}},
         {"png_is_params", {"--png", params, "sweep"}},
         {"svg_is_params", {"--svg", params, "response", "13"}},
         {"dot_dot_to_params", {"--csv", In("sub/../params.txt"), "sweep"}},

@@ -165,8 +165,9 @@ TEST_F(ResponseCommand, ShippedOptimumHasTheDesignAndTheTruePoles)
     const json report = json::parse(ReadText(dir.Path() / "report.json"));
     const std::vector<std::string> keys{"alfa", "Ke", "b2", "b1", "completed", "end", "passes", "metrics", "design_poles",
                                         "closed_loop_poles", "true_degree_of_stability", "stable",
-                                        "stability_boundary_alfa", "euler_spectral_radius", "failure_cause",
-                                        "margins"};
+                                        "stability_boundary_alfa", "euler_spectral_radius", "failure_cause", "margins",
+                                        "parameters",
+                                        "parameter_file"};
     std::vector<std::string> got;
     for (const auto& [key, value] : report.items())
         got.push_back(key);
