@@ -1,6 +1,7 @@
 #include "file_store.h"
 
 #include "escaped_text.h"
+#include "followed_links.h"
 #include "whole_file_read.h"
 
 #include <fcntl.h>
@@ -48,21 +49,6 @@ private:
     int fd_;
     bool kept_ = false;
 };
-
-// The file a path names through its links (also one that does not exist yet),
-// so that a save replaces the file, not the link.
-std::filesystem::path FollowLinks(std::filesystem::path path)
-{
-    constexpr int kMaxLinks = 40;  // as the system allows in one path
-    std::error_code error;
-    for (int i = 0; i < kMaxLinks && std::filesystem::is_symlink(path, error); ++i) {
-        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
-        if (error)
-            break;
-        path = link.is_absolute() ? link : path.parent_path() / link;
-    }
-    return path;
-}
 
 // A new file beside `target`, named ".<name>.XXXXXX" with six random
 // letters, created exclusively with mode 0666 so that the kernel applies the
@@ -115,7 +101,7 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path)
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes, const SaveSystemCalls& calls)
 {
-    const std::filesystem::path target = FollowLinks(path);
+    const std::filesystem::path target = FollowedLinks(path);
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     std::error_code madeFolder;
     std::filesystem::create_directories(folder, madeFolder);

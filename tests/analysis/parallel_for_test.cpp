@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace modalsynth::analysis {
@@ -31,11 +33,18 @@ TEST(ParallelFor, CallsEveryIndexOnceOnTheWorkersGiven)
 TEST(ParallelFor, RethrowsAFaultAfterEveryThreadStopped)
 {
     std::atomic<int> calls{0};
+    std::atomic<bool> thrown{false};
     EXPECT_THROW(ParallelFor(100000, 2,
                              [&](std::size_t i, unsigned) {
                                  ++calls;
-                                 if (i == 10)
+                                 if (i == 10) {
+                                     thrown = true;
                                      throw std::runtime_error("fault");
+                                 }
+                                 // Slow after the fault, so that a descheduled faulting
+                                 // thread cannot let the other one finish every index.
+                                 if (thrown)
+                                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                              }),
                  std::runtime_error);
     EXPECT_LT(calls, 100000);  // the indices not handed out yet are skipped

@@ -1,6 +1,6 @@
 #include "followed_links.h"
 
-namespace modalsynth::cli {
+namespace modalsynth {
 
 std::filesystem::path FollowedLinks(std::filesystem::path path)
 {
@@ -15,4 +15,4 @@ std::filesystem::path FollowedLinks(std::filesystem::path path)
     return path;
 }
 
-}  // namespace modalsynth::cli
+}  // namespace modalsynth
