@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 TEST(ParameterSnapshot, HoldsTheFileByteForByte)
 {
     test::TempDir dir;
-    const std::string bytes = std::string("\xEF\xBB\xBF[Data]\r\nKu=2\0x\r\n", 21) + std::string(100000, 'z');
+    constexpr char kHead[] = "\xEF\xBB\xBF[Data]\r\nKu=2\0x\r\n";  // a mark, CR LF and a NUL
+    const std::string bytes = std::string(kHead, sizeof kHead - 1) + std::string(100000, 'z');
     const fs::path file = dir.Write("p.txt", bytes);
     const ParameterSnapshot snapshot = ReadParameterSnapshot(file);
     EXPECT_EQ(snapshot.file, file);
