@@ -16,15 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> FolderContent(const fs::path& folder)
-{
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Makes the named calls fail on paths that contain `part` while it lives.
 class FailingCalls {
 public:
@@ -66,7 +57,7 @@ TEST_P(FailingSave, ReportsAndLeavesTheOldFile)
         }
     }
     EXPECT_EQ(ReadWholeFile(file), old);
-    EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});
+    EXPECT_EQ(test::FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});
 
     // The same calls on other paths go through.
     const FailingCalls elsewhere(GetParam(), "another-file");

@@ -13,15 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> FolderContent(const fs::path& folder)
-{
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(WriteFileAtomically, ReplacesTheContentAndKeepsThePermissions)
 {
     test::TempDir dir;
@@ -32,7 +23,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAndKeepsThePermissions)
     struct stat info{};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});  // no temporary file left
+    EXPECT_EQ(test::FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});  // no temporary file left
 }
 
 TEST(WriteFileAtomically, CreatesFoldersAndTakesAnyPath)
@@ -90,7 +81,7 @@ TEST(WriteFileAtomically, FailureLeavesTheOldFileIntact)
         ::chmod(dir.Path().c_str(), 0755);
         EXPECT_EQ(result, 0) << c.name;
         EXPECT_EQ(ReadWholeFile(file), old) << c.name;
-        EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"}) << c.name;
+        EXPECT_EQ(test::FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"}) << c.name;
     }
 }
 
@@ -134,7 +125,7 @@ TEST(WriteFileAtomically, AFailingSystemCallLeavesTheOldFileAndNoTemporary)
             EXPECT_EQ(error.what(), "Не удалось сохранить файл «" + file.string() + "»: " + c.reason) << c.name;
         }
         EXPECT_EQ(ReadWholeFile(file), old) << c.name;
-        EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"}) << c.name;
+        EXPECT_EQ(test::FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"}) << c.name;
     }
 }
 
@@ -171,7 +162,7 @@ TEST(WriteFileAtomically, FlushesTheFolderAfterTheRename)
                                     "»: Input/output error");
     }
     EXPECT_EQ(ReadWholeFile(file), "newer");
-    EXPECT_EQ(FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});
+    EXPECT_EQ(test::FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});
 }
 
 // A file saved by root keeps its owner and group.

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <algorithm>
+
 #include <grp.h>
 #include <locale.h>
 #include <sys/wait.h>
@@ -105,6 +107,15 @@ ScopedNumericLocale::ScopedNumericLocale(const char* name) : previous_(std::setl
 ScopedNumericLocale::~ScopedNumericLocale()
 {
     std::setlocale(LC_NUMERIC, previous_.c_str());
+}
+
+std::vector<std::filesystem::path> FolderContent(const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace modalsynth::test

@@ -30,6 +30,9 @@ private:
     std::filesystem::path path_;
 };
 
+// The names of a folder's entries, sorted.
+std::vector<std::filesystem::path> FolderContent(const std::filesystem::path& folder);
+
 // The log as a list of lines.
 class CapturedLog : public LogSink {
 public:
