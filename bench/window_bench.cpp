@@ -11,6 +11,7 @@
 #include "synthesis_engine.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QtTest/QtTest>
@@ -170,6 +171,29 @@ void BM_response_slider(benchmark::State& state)
     }
 }
 
+// The same with the switches "Ограничение u (±u0)" and "Разброс ±p %" on (their
+// runs follow on their own threads) and the tab of range(0) in front: 0 the
+// response, 1 the Bode chart, 2 the margins along alfa. The time is until the
+// nominal response is shown and the window redrawn.
+void BM_response_slider_with_panels(benchmark::State& state)
+{
+    ResponseWindow window;
+    window.show();
+    window.ShowDesign(SliderFile(), 13);
+    WaitForDesign(window, 0);
+    window.findChild<QCheckBox*>("clipSwitch")->setChecked(true);
+    window.findChild<QCheckBox*>("spreadSwitch")->setChecked(true);
+    window.Tabs()->setCurrentIndex(static_cast<int>(state.range(0)));
+    auto* slider = window.findChild<QSlider*>("alfaSlider");
+    int step = 0;
+    for (auto _ : state) {
+        const int shown = window.ShownCount();
+        slider->setValue(step = (step + 37) % 1000);
+        WaitForDesign(window, shown);
+        window.repaint();
+    }
+}
+
 // A run of 10^6 passes: how long until it shows, and the longest the
 // window's event loop had to wait meanwhile (counter max_event_gap_ms).
 void BM_response_long_run(benchmark::State& state)
@@ -197,6 +221,7 @@ void BM_response_long_run(benchmark::State& state)
 }
 
 BENCHMARK(BM_response_slider)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_response_slider_with_panels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_response_long_run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_engine_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,6 +1,7 @@
 #include "response_chart.h"
 
 #include "chart_style.h"
+#include "chart_title.h"
 
 #include <QtCharts/QLegendMarker>
 
@@ -70,14 +71,7 @@ void ResponseChart::Clear(double u0, const QString& alfaText)
 
 void ResponseChart::MarkNotCurrent(bool notCurrent)
 {
-    if (alfaText_.isEmpty()) {
-        chart_->setTitle(kTitle);
-        return;
-    }
-    chart_->setTitle(notCurrent ? kTitle + QStringLiteral(": результаты для alfa = ") + alfaText_ +
-                                      QStringLiteral(" (не текущие)")
-                                : kTitle + QStringLiteral(", alfa = ") + alfaText_);
-    chart_->setOpacity(notCurrent ? 0.4 : 1.0);
+    TitleForAlfa(chart_, kTitle, alfaText_, notCurrent);
 }
 
 void ResponseChart::Row(const modalsynth::analysis::TrajectoryRow& row)
@@ -106,11 +100,24 @@ void ResponseChart::Publish()
     series_[kLowerLimit]->replace({{time_->min(), -u0_}, {time_->max(), -u0_}});
     const ThinnedCurve& z2 = curves_[kZ2];
     const ThinnedCurve& u = curves_[kU];
-    Fit(output_, y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY()), y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY()));
+    double outputLow = y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY()), outputHigh = y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY());
+    if (extraOutput_) {
+        outputLow = std::min(outputLow, extraOutput_->low);
+        outputHigh = std::max(outputHigh, extraOutput_->high);
+    }
+    Fit(output_, outputLow, outputHigh);
     // The limits show when the control comes near them, not when it stays far below.
-    const double umax = u.Empty() ? 0 : u.MaxY(), umin = u.Empty() ? 0 : u.MinY();
+    const double umax = std::max(u.Empty() ? 0 : u.MaxY(), extraControl_ ? extraControl_->high : 0);
+    const double umin = std::min(u.Empty() ? 0 : u.MinY(), extraControl_ ? extraControl_->low : 0);
     const bool showLimits = std::fabs(u0_) <= 2 * std::max(std::fabs(umax), std::fabs(umin));
     series_[kUpperLimit]->setVisible(showLimits);
     series_[kLowerLimit]->setVisible(showLimits);
     Fit(control_, std::min(umin, showLimits ? -std::fabs(u0_) : umin), std::max(umax, showLimits ? std::fabs(u0_) : umax));
+}
+
+void ResponseChart::Widen(std::optional<Extent> output, std::optional<Extent> control)
+{
+    extraOutput_ = output;
+    extraControl_ = control;
+    Publish();
 }

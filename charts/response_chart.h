@@ -8,6 +8,7 @@
 #include <QtCharts/QLineSeries>
 
 #include <array>
+#include <optional>
 
 // The chart of one run's step response: y(t) and z2(t) on the left axis, the
 // control u(t) with the limits +u0 and -u0 on the right axis. Rows come in as
@@ -30,6 +31,13 @@ public:
     // that is not the alfa asked for; false makes it current again.
     void MarkNotCurrent(bool notCurrent);
 
+    // Ranges the axes show beyond the run's own, for curves drawn over it;
+    // empty: none.
+    struct Extent {
+        double low, high;
+    };
+    void Widen(std::optional<Extent> output, std::optional<Extent> control);
+
     QLineSeries* Series(Curve curve) const { return series_[curve]; }
     QCategoryAxis* TimeAxis() const { return time_; }
     QCategoryAxis* OutputAxis() const { return output_; }
@@ -43,5 +51,6 @@ private:
     std::array<QLineSeries*, kCurveCount> series_{};
     std::array<ThinnedCurve, kCurveCount> curves_;
     double u0_ = 0;
+    std::optional<Extent> extraOutput_, extraControl_;
     QString alfaText_;
 };

@@ -1,8 +1,8 @@
 #include "response_window.h"
 
 #include "alfa_text.h"
+#include "chart_menu.h"
 #include "exceptions.h"
-#include "file_store.h"
 #include "message_presenter.h"
 #include "number_text.h"
 #include "parameter_reading.h"
@@ -15,9 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFileDialog>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -181,9 +179,24 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* poles = new QVBoxLayout;
     poles->addWidget(poleView_, 1);
     poles->addWidget(dominantPoles_);
-    charts->addWidget(responseView_, 3);
+    auto* response = new QVBoxLayout;
+    response->addWidget(responseView_, 1);
+    overlays_ = new ResponseOverlayControls(*response_, this);
+    response->addWidget(overlays_);
+    charts->addLayout(response, 3);
     charts->addLayout(poles, 2);
-    layout->addLayout(charts, 1);
+    // The response and the poles first; the frequency views on tabs beside.
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("designTabs"));
+    auto* responsePage = new QWidget(tabs_);
+    charts->setContentsMargins(0, 0, 0, 0);
+    responsePage->setLayout(charts);
+    tabs_->addTab(responsePage, QStringLiteral("Переходный процесс"));
+    frequency_ = new FrequencyPanel(tabs_);
+    tabs_->addTab(frequency_, QStringLiteral("Частотные характеристики"));
+    margins_ = new MarginsPanel(tabs_);
+    tabs_->addTab(margins_, QStringLiteral("Запасы по alfa"));
+    layout->addWidget(tabs_, 1);
 
     report_ = new QPlainTextEdit(this);
     report_->setObjectName(QStringLiteral("report"));
@@ -194,20 +207,8 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     status_->setObjectName(QStringLiteral("status"));
     layout->addWidget(status_);
 
-    chartMenu_ = new QMenu(this);
-    chartMenu_->addAction(QStringLiteral("Скопировать график в буфер"), this, &ResponseWindow::CopyChart);
-    for (const auto& [format, name] : {std::pair(PictureFormat::Png, QStringLiteral("PNG")),
-                                       std::pair(PictureFormat::Svg, QStringLiteral("SVG"))}) {
-        chartMenu_->addAction(QStringLiteral("Сохранить как %1…").arg(name), this, [this, format, name] {
-            const QString path = QFileDialog::getSaveFileName(this, QString(), ResponsePictureName(shownAlfa_, name.toLower()),
-                                                              QStringLiteral("%1 (*.%2)").arg(name, name.toLower()));
-            if (!path.isEmpty())
-                SaveChart(path.toStdString(), format);
-        });
-    }
-    responseView_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(responseView_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { chartMenu_->exec(responseView_->mapToGlobal(at)); });
+    chartMenu_ = AttachChartMenu(this, responseView_,
+                                 [this](const QString& extension) { return ResponsePictureName(shownAlfa_, extension); });
 
     connect(slider_, &QSlider::valueChanged, this, [this](int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= sweptAlfas_.size())
@@ -351,6 +352,8 @@ void ResponseWindow::SetResultsCurrent(bool current)
     response_->MarkNotCurrent(!current);
     poleView_->chart()->setOpacity(current ? 1.0 : 0.4);
     report_->setStyleSheet(current ? QString() : QStringLiteral("color: #909090"));
+    frequency_->MarkNotCurrent(!current);
+    margins_->SetCurrentAlfa(shownCount_ > 0 ? std::optional(shownAlfa_) : std::nullopt, current);
 }
 
 void ResponseWindow::Request(float alfa)
@@ -381,9 +384,12 @@ void ResponseWindow::Request(float alfa)
         eulerLine_->setText(QStringLiteral("Моделирование: проверка…"));
         openLimit_->setEnabled(false);
         checksRunner_.Request(model);
+        margins_->Request(parameterFile_, model);
     }
     lastModel_ = model;
 
+    frequency_->Request(model, alfa);
+    overlays_->Request(model, alfa);
     const unsigned generation = ++pendingGeneration_;
     status_->setText(QStringLiteral("Расчет для alfa = %1…").arg(AlfaText(alfa, modalsynth::DecimalSeparator())));
     runner_.Submit([this, generation, alfa, model](std::stop_token stop) {
@@ -422,6 +428,7 @@ void ResponseWindow::Show(const Result& result)
     response_->Clear(result.model.u0, AlfaText(result.alfa, modalsynth::DecimalSeparator()));
     response_->Show(result.curves->y, result.curves->z2, result.curves->u);
     poleMap_->Show(report);
+    margins_->SetCurrentAlfa(result.alfa, alfaProblem_->text().isEmpty());
     report_->setPlainText(Lines(modalsynth::analysis::ReportLines(report)));
     if (latest) {
         // Current unless the field holds an alfa that was not taken.
@@ -445,12 +452,7 @@ void ResponseWindow::CopyChart()
 
 void ResponseWindow::SaveChart(const std::filesystem::path& path, PictureFormat format)
 {
-    const QByteArray bytes = ChartPicture(responseView_, format);
-    try {
-        modalsynth::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    } catch (const std::exception& error) {
-        QMessageBox::critical(this, kApplicationTitle, QString::fromStdString(error.what()));
-    }
+    SaveChartPicture(this, responseView_, path, format);
 }
 
 bool ResponseWindow::eventFilter(QObject* watched, QEvent* event)

@@ -2,9 +2,12 @@
 
 #include "chart_picture.h"
 #include "design_analysis.h"
+#include "frequency_panel.h"
 #include "latest_job_runner.h"
+#include "margins_panel.h"
 #include "pole_map_chart.h"
 #include "response_chart.h"
+#include "response_overlay_controls.h"
 #include "sweep_checks_runner.h"
 
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QWidget>
 #include <QtCharts/QChartView>
 
@@ -30,6 +34,9 @@
 // reads the parameter file anew, and a change of the file (saved by the
 // editor or on disk) recomputes at once. The work runs off the window's
 // thread and the latest alfa wins. Nothing of it goes to the main log.
+// Beside the response, tabs show the Bode chart of the design and its margins
+// along alfa; switches over the response overlay the clipped run and the
+// spread of the plant.
 class ResponseWindow : public QWidget {
     Q_OBJECT
 
@@ -56,6 +63,10 @@ public:
     ResponseChart& Response() { return *response_; }
     PoleMapChart& PoleMap() { return *poleMap_; }
     QMenu* ChartMenu() const { return chartMenu_; }
+    QTabWidget* Tabs() const { return tabs_; }
+    FrequencyPanel& Frequency() { return *frequency_; }
+    MarginsPanel& Margins() { return *margins_; }
+    ResponseOverlayControls& Overlays() { return *overlays_; }
     QString ReportText() const { return report_->toPlainText(); }
 
 public slots:
@@ -102,6 +113,10 @@ private:
     QCheckBox* dominantPoles_;
     std::unique_ptr<ResponseChart> response_;
     std::unique_ptr<PoleMapChart> poleMap_;
+    QTabWidget* tabs_;
+    ResponseOverlayControls* overlays_;
+    FrequencyPanel* frequency_;
+    MarginsPanel* margins_;
     QPlainTextEdit* report_;
     QLabel* status_;
     QMenu* chartMenu_;

@@ -1,0 +1,344 @@
+// The design view's frequency panels and response switches on Qt's offscreen
+// platform: the Bode chart's marks against L(jw) evaluated here on its own,
+// the margins along alfa against the published figures of the shipped file,
+// the clipped run and the spread drawn over the response, stale results
+// marked, and every chart saved as PNG and SVG.
+#include "file_store.h"
+#include "null_sinks.h"
+#include "response_window.h"
+#include "synthesis_engine.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QtCharts/QLegendMarker>
+#include <QtTest/QtTest>
+
+#include <cmath>
+#include <complex>
+#include <fstream>
+#include <iterator>
+#include <numbers>
+
+namespace {
+
+using modalsynth::test::TempDir;
+
+// L(jw) of the loop broken at the plant input for the shipped plant, with the
+// modal coefficients worked out here: s (a2 s^2 + a1 s + 1) + Ku Ke (b2 s^2 +
+// b1 s + 1) = a2 (s + alfa)^3, and the two lags 1 / (part s + 1).
+std::complex<double> Loop(double alfa, double w)
+{
+    const double a2 = 0.01, a1 = 0.2, part = 0.01;
+    const double gain = a2 * alfa * alfa * alfa;  // Ku Ke
+    const double b2 = (3 * alfa * a2 - a1) / gain, b1 = (3 * alfa * alfa * a2 - 1) / gain;
+    const std::complex<double> s(0, w), lag = part * s + 1.0;
+    return gain * (b2 * s * s + b1 * s + 1.0) / (s * (a2 * s * s + a1 * s + 1.0) * lag * lag);
+}
+
+double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
+
+// How far `degrees` is from -180 modulo 360.
+double FromHalfTurn(double degrees) { return std::remainder(degrees + 180, 360); }
+
+// The y of the series' point at x (a point must stand there).
+std::optional<double> At(const QXYSeries* series, double x, double tolerance = 1e-6)
+{
+    for (const QPointF& point : series->points())
+        if (std::fabs(point.x() - x) <= tolerance)
+            return point.y();
+    return std::nullopt;
+}
+
+QByteArray Contents(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return QByteArray::fromStdString(bytes);
+}
+
+}  // namespace
+
+class DesignPanelsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDir> dir;
+    std::unique_ptr<ResponseWindow> window;
+
+    ResponseWindow& Open(const std::string& parameters, float alfa)
+    {
+        dir = std::make_unique<TempDir>();
+        window = std::make_unique<ResponseWindow>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qWarning("the design view was not exposed");
+        window->ShowDesign(dir->Write("modalsynth.txt", parameters), alfa);
+        return *window;
+    }
+    template <typename T>
+    T* Child(const char* name) const
+    {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        if (child == nullptr)
+            qFatal("no child %s", name);
+        return child;
+    }
+    void Type(const QString& text)
+    {
+        auto* field = Child<QLineEdit>("alfaEdit");
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+    void OpenTab(const QString& title)
+    {
+        QTabWidget* tabs = window->Tabs();
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == title) {
+                tabs->setCurrentIndex(i);
+                return;
+            }
+        QFAIL(qPrintable(QStringLiteral("no tab ") + title));
+    }
+
+private slots:
+    void cleanup()
+    {
+        window.reset();
+        dir.reset();
+    }
+
+    void bodeChartMarksTheCrossoversWhereTheLoopCrossesUnitGainAndMinus180()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        OpenTab(QStringLiteral("Частотные характеристики"));
+        QTRY_VERIFY(view.Frequency().Current());
+        BodeChart& bode = view.Frequency().Chart();
+        QCOMPARE(bode.FrequencyAxis()->base(), 10.0);
+
+        const QList<QPointF> gainMarks = bode.GainCrossovers()->points();
+        QCOMPARE(gainMarks.size(), 1);
+        for (const QPointF& mark : gainMarks) {
+            QVERIFY2(std::fabs(std::abs(Loop(13, mark.x())) - 1) < 1e-4, qPrintable(QString::number(mark.x())));
+            QVERIFY(std::fabs(mark.y()) < 1e-3);  // on the magnitude curve at 0 dB
+            QCOMPARE(At(bode.Magnitude(), mark.x()).value_or(1e9), mark.y());
+        }
+        const QList<QPointF> phaseMarks = bode.PhaseCrossovers()->points();
+        QVERIFY(!phaseMarks.isEmpty());
+        for (const QPointF& mark : phaseMarks) {
+            QVERIFY2(std::fabs(FromHalfTurn(Degrees(std::arg(Loop(13, mark.x()))))) < 1e-3,
+                     qPrintable(QString::number(mark.x())));
+            QVERIFY(std::fabs(FromHalfTurn(mark.y())) < 1e-3);
+            QCOMPARE(At(bode.Phase(), mark.x()).value_or(1e9), mark.y());
+        }
+        // The published margins of the shipped file at alfa = 13.
+        QVERIFY(std::fabs(gainMarks.front().x() - 18.91) < 0.01);
+        QVERIFY(std::fabs(phaseMarks.front().x() - 98.58) < 0.01);
+        QCOMPARE(bode.GainCrossovers()->name(), QStringLiteral("запас по фазе 65.17° при ω = 18.91 рад/с"));
+        QCOMPARE(bode.PhaseCrossovers()->name(), QStringLiteral("запас по амплитуде 20.19 дБ (×10.22) при ω = 98.58 рад/с"));
+        const QString title = bode.Magnitude()->chart()->title();
+        QVERIFY2(title.startsWith(QStringLiteral("Частотные характеристики, alfa = 13: ")), qPrintable(title));
+        // Delay margin: 65.17 degrees in radians over 18.91 rad/s.
+        QVERIFY2(title.contains(QStringLiteral("запас по запаздыванию 0.0601")), qPrintable(title));
+        QVERIFY2(title.contains(QStringLiteral("Ms = 1.313 при ω = 42.16 рад/с")), qPrintable(title));
+
+        // Every point of the curves is L(jw) itself, the phase continuous.
+        const QList<QPointF> magnitude = bode.Magnitude()->points(), phase = bode.Phase()->points();
+        QCOMPARE(magnitude.size(), phase.size());
+        QVERIFY(magnitude.size() > 100);
+        for (qsizetype i = 0; i < magnitude.size(); i += 7) {
+            const std::complex<double> loop = Loop(13, magnitude[i].x());
+            QVERIFY(std::fabs(magnitude[i].y() - 20 * std::log10(std::abs(loop))) < 1e-3);
+            QVERIFY(std::fabs(std::remainder(phase[i].y() - Degrees(std::arg(loop)), 360)) < 1e-3);
+        }
+        for (qsizetype i = 1; i < phase.size(); ++i)
+            QVERIFY(std::fabs(phase[i].y() - phase[i - 1].y()) < 45);
+        QVERIFY(bode.FrequencyAxis()->min() <= gainMarks.front().x() / 10);
+        QVERIFY(bode.FrequencyAxis()->max() >= phaseMarks.back().x() * 10);
+    }
+
+    void staleBodeChartSaysSoUntilTheDesignAskedForIsShown()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        QTRY_VERIFY(view.Frequency().Current());
+        const QChart* chart = view.Frequency().Chart().Magnitude()->chart();
+        const QList<QPointF> shown = view.Frequency().Chart().Magnitude()->points();
+
+        Type(QStringLiteral("abc"));
+        QTRY_VERIFY(!view.ResultsCurrent());
+        QVERIFY2(chart->title().contains(QStringLiteral("результаты для alfa = 13 (не текущие)")), qPrintable(chart->title()));
+        QVERIFY(chart->opacity() < 1);
+        QVERIFY(!view.Frequency().Current());
+        QCOMPARE(view.Frequency().Chart().Magnitude()->points(), shown);
+        QVERIFY(view.Margins().Chart().CurrentAlfa()->name().contains(QStringLiteral("(не текущая)")));
+
+        Type(QStringLiteral("9"));
+        QTRY_VERIFY(view.Frequency().Current());
+        QTRY_COMPARE(view.Frequency().ShownAlfa(), 9.0f);
+        QVERIFY2(chart->title().startsWith(QStringLiteral("Частотные характеристики, alfa = 9:")), qPrintable(chart->title()));
+        QCOMPARE(chart->opacity(), 1.0);
+        QTRY_COMPARE(view.Margins().Chart().CurrentAlfa()->name(), QStringLiteral("текущая alfa = 9"));
+    }
+
+    void marginsAlongAlfaHaveThePublishedFiguresTheGuidesTheCurrentAlfaAndTheOptimum()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        OpenTab(QStringLiteral("Запасы по alfa"));
+        QTRY_VERIFY(view.Margins().ShownCount() > 0 && !view.Margins().Busy());
+        QTRY_COMPARE(view.ShownCount(), 1);
+        MarginsChart& chart = view.Margins().Chart();
+        QCOMPARE(chart.SensitivityPeak()->count(), 20);  // 5, 5.5, ..., 14.5
+        QVERIFY(std::fabs(At(chart.GainMarginDb(), 13).value_or(0) - 20.19) < 0.01);
+        QVERIFY(std::fabs(At(chart.PhaseMarginDeg(), 13).value_or(0) - 65.17) < 0.01);
+        QVERIFY(std::fabs(At(chart.SensitivityPeak(), 13).value_or(0) - 1.313) < 0.001);
+
+        // The guides, each named as a guide, at Ms = 2, 30 degrees and 6 dB.
+        const QList<QLineSeries*> guides = chart.Guides();
+        const double levels[] = {2, 30, 6};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(guides[i]->name().startsWith(QStringLiteral("ориентир")), qPrintable(guides[i]->name()));
+            QCOMPARE(guides[i]->at(0).y(), levels[i]);
+            QCOMPARE(guides[i]->at(1).y(), levels[i]);
+        }
+        QCOMPARE(chart.CurrentAlfa()->at(0).x(), 13.0);
+        QCOMPARE(chart.CurrentAlfa()->name(), QStringLiteral("текущая alfa = 13"));
+
+        // The optimum is the one the sweep chooses from the same file.
+        modalsynth::NullLog log;
+        modalsynth::NullChart sweepChart;
+        modalsynth::NullEvents events;
+        modalsynth::SynthesisEngine engine(dir->Path() / "modalsynth.txt", log);
+        engine.SweepCommand(sweepChart, events);
+        QVERIFY(engine.sweepOptimum.has_value());
+        QCOMPARE(chart.Optimum()->count(), 2);
+        QCOMPARE(chart.Optimum()->at(0).x(), static_cast<double>(engine.sweepOptimum->alfa));
+
+        // The slider moves the current alfa at once, the margins stay.
+        auto* slider = Child<QSlider>("alfaSlider");
+        slider->setValue(2);
+        QTRY_COMPARE(view.ShownAlfa(), 6.0f);
+        QCOMPARE(chart.CurrentAlfa()->at(0).x(), 6.0);
+        QVERIFY(!view.Margins().Busy());
+        QVERIFY(view.Margins().Note().isEmpty());
+    }
+
+    void marginsOfChangedParametersAreMarkedBusyUntilRecomputed()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        QTRY_VERIFY(view.Margins().ShownCount() > 0 && !view.Margins().Busy());
+        const double before = At(view.Margins().Chart().GainMarginDb(), 13).value_or(0);
+        std::string text = modalsynth::test::kExampleFile;
+        text.replace(text.find("Ku=2"), 4, "Ku=3");
+        modalsynth::WriteFileAtomically(dir->Path() / "modalsynth.txt", text);
+        // The busy mark, then the margins of the new file (Ku Ke is the same
+        // product, so only the file's reading shows it): the title is current again.
+        QTRY_VERIFY(view.Margins().Busy() || view.Margins().ShownCount() > 1);
+        QTRY_VERIFY(view.Margins().ShownCount() > 1 && !view.Margins().Busy());
+        QCOMPARE(view.Margins().Chart().GainMarginDb()->chart()->title(), QStringLiteral("Запасы устойчивости по alfa"));
+        QVERIFY(std::fabs(At(view.Margins().Chart().GainMarginDb(), 13).value_or(0) - before) < 1e-3);
+    }
+
+    void clipSwitchOverlaysTheClippedRunThatFollowsTheLinearOneUntilTheFirstClip()
+    {
+        // u0 = 3: the shipped design at alfa = 13 asks for more.
+        std::string text = modalsynth::test::kExampleFile;
+        text.replace(text.find("u0=10"), 5, "u0=3");
+        ResponseWindow& view = Open(text, 13);
+        QTRY_COMPARE(view.ShownCount(), 1);
+        ResponseOverlays& overlays = view.Overlays().Overlays();
+        QVERIFY(!overlays.ClippedY()->isVisible());
+        Child<QCheckBox>("clipSwitch")->setChecked(true);
+        QTRY_VERIFY(overlays.ClippedY()->isVisible() && !view.Overlays().Busy());
+        QVERIFY(overlays.ClippedY()->count() > 10);
+        // Clipped to ±3: the controller's own u goes beyond, the y differs from the linear one.
+        const QList<QPointF> u = view.Response().Series(ResponseChart::kU)->points();
+        const QList<QPointF> clippedU = overlays.ClippedU()->points();
+        QCOMPARE(clippedU.front(), u.front());
+        QVERIFY(std::any_of(clippedU.begin(), clippedU.end(), [](const QPointF& p) { return p.y() > 3; }));
+        QVERIFY(view.Response().Series(ResponseChart::kY)->points() != overlays.ClippedY()->points());
+        QVERIFY2(view.Overlays().Figures().startsWith(QStringLiteral("С ограничением |u| ≤ 3")),
+                 qPrintable(view.Overlays().Figures()));
+        QVERIFY(view.Overlays().Figures().contains(QStringLiteral("Процесс: ")));
+        // Its curves stay inside the chart's axes.
+        const QCategoryAxis* axis = view.Response().OutputAxis();
+        for (const QPointF& point : overlays.ClippedY()->points())
+            QVERIFY(point.y() >= axis->min() && point.y() <= axis->max());
+
+        // Another alfa: the old overlay goes at once, the new one follows.
+        Type(QStringLiteral("10"));
+        QTRY_COMPARE(view.ShownAlfa(), 10.0f);
+        QTRY_VERIFY(overlays.ClippedY()->isVisible() && !view.Overlays().Busy());
+        QCOMPARE(overlays.ClippedU()->points().front(), view.Response().Series(ResponseChart::kU)->points().front());
+
+        Child<QCheckBox>("clipSwitch")->setChecked(false);
+        QVERIFY(!overlays.ClippedY()->isVisible());
+        QCOMPARE(overlays.ClippedY()->count(), 0);
+        QVERIFY(view.Overlays().Figures().isEmpty());
+    }
+
+    void spreadSwitchShadesTheEnvelopeThatIsTheNominalRunAtZeroPercent()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        QTRY_COMPARE(view.ShownCount(), 1);
+        ResponseOverlays& overlays = view.Overlays().Overlays();
+        auto* percent = Child<QDoubleSpinBox>("spreadPercent");
+        QCOMPARE(percent->value(), 10.0);
+        percent->setValue(0);
+        Child<QCheckBox>("spreadSwitch")->setChecked(true);
+        QTRY_VERIFY(overlays.YEnvelope()->isVisible() && !view.Overlays().Busy());
+        // Every plant is the nominal one: the envelope is the nominal y and u.
+        const QList<QPointF> y = view.Response().Series(ResponseChart::kY)->points();
+        QCOMPARE(overlays.YEnvelope()->upperSeries()->points(), y);
+        QCOMPARE(overlays.YEnvelope()->lowerSeries()->points(), y);
+        QCOMPARE(overlays.UEnvelope()->upperSeries()->points(), view.Response().Series(ResponseChart::kU)->points());
+
+        percent->setValue(20);
+        QTRY_VERIFY(overlays.YEnvelope()->isVisible() && !view.Overlays().Busy());
+        const QList<QPointF> upper = overlays.YEnvelope()->upperSeries()->points();
+        const QList<QPointF> lower = overlays.YEnvelope()->lowerSeries()->points();
+        QVERIFY(upper != lower);
+        double widest = 0;
+        for (const QPointF& point : upper) {
+            const auto low = At(overlays.YEnvelope()->lowerSeries(), point.x(), 0);
+            if (low)
+                widest = std::max(widest, point.y() - *low);
+        }
+        QVERIFY(widest > 0.01);
+        const QString figures = view.Overlays().Figures();
+        QVERIFY2(figures.startsWith(QStringLiteral("Разброс ±20")), qPrintable(figures));
+        QVERIFY(figures.contains(QStringLiteral("Наибольшее перерегулирование")));
+        QVERIFY(figures.contains(QStringLiteral("Доля устойчивых")));
+
+        Child<QCheckBox>("spreadSwitch")->setChecked(false);
+        QVERIFY(!overlays.YEnvelope()->isVisible());
+        QVERIFY(view.Overlays().Figures().isEmpty());
+    }
+
+    void everyChartSavesAsPngAndSvg()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        QTRY_VERIFY(view.Frequency().Current() && view.Margins().ShownCount() > 0 && !view.Margins().Busy());
+        const std::filesystem::path folder = dir->Path();
+        const struct {
+            const char* name;
+            std::function<void(const std::filesystem::path&, PictureFormat)> save;
+        } charts[] = {
+            {"response", [&view](const auto& path, PictureFormat format) { view.SaveChart(path, format); }},
+            {"bode", [&view](const auto& path, PictureFormat format) { view.Frequency().SaveChart(path, format); }},
+            {"margins", [&view](const auto& path, PictureFormat format) { view.Margins().SaveChart(path, format); }},
+        };
+        for (const auto& [name, save] : charts) {
+            save(folder / (std::string(name) + ".png"), PictureFormat::Png);
+            save(folder / (std::string(name) + ".svg"), PictureFormat::Svg);
+            QVERIFY2(Contents(folder / (std::string(name) + ".png")).startsWith("\x89PNG\r\n\x1a\n"), name);
+            QVERIFY2(Contents(folder / (std::string(name) + ".svg")).contains("<svg"), name);
+        }
+        QVERIFY(Contents(folder / "bode.svg").contains("98.58"));
+        QVERIFY(Contents(folder / "margins.svg").contains(QStringLiteral("ориентир").toUtf8()));
+    }
+};
+
+QTEST_MAIN(DesignPanelsTest)
+#include "design_panels_test.moc"

@@ -1,0 +1,42 @@
+#include "chart_menu.h"
+
+#include "file_store.h"
+#include "message_presenter.h"
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+#include <string_view>
+#include <utility>
+
+void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::path& path, PictureFormat format)
+{
+    const QByteArray bytes = ChartPicture(view, format);
+    try {
+        modalsynth::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    } catch (const std::exception& error) {
+        QMessageBox::critical(owner, kApplicationTitle, QString::fromStdString(error.what()));
+    }
+}
+
+QMenu* AttachChartMenu(QWidget* owner, QChartView* view, std::function<QString(const QString& extension)> fileName)
+{
+    auto* menu = new QMenu(owner);
+    menu->addAction(QStringLiteral("Скопировать график в буфер"), owner,
+                    [view] { QGuiApplication::clipboard()->setImage(RenderChartImage(view)); });
+    for (const auto& [format, name] : {std::pair(PictureFormat::Png, QStringLiteral("PNG")),
+                                       std::pair(PictureFormat::Svg, QStringLiteral("SVG"))}) {
+        menu->addAction(QStringLiteral("Сохранить как %1…").arg(name), owner, [owner, view, fileName, format, name] {
+            const QString path = QFileDialog::getSaveFileName(owner, QString(), fileName(name.toLower()),
+                                                              QStringLiteral("%1 (*.%2)").arg(name, name.toLower()));
+            if (!path.isEmpty())
+                SaveChartPicture(owner, view, path.toStdString(), format);
+        });
+    }
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(view, &QWidget::customContextMenuRequested, owner,
+                     [menu, view](const QPoint& at) { menu->exec(view->mapToGlobal(at)); });
+    return menu;
+}

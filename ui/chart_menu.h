@@ -1,0 +1,18 @@
+#pragma once
+
+#include "chart_picture.h"
+
+#include <QMenu>
+#include <QWidget>
+#include <QtCharts/QChartView>
+
+#include <filesystem>
+#include <functional>
+
+// Writes the picture of the chart to `path` (atomically); an error box over
+// `owner` on failure.
+void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::path& path, PictureFormat format);
+
+// The chart's context menu: copy to the clipboard, save as PNG or SVG under a
+// name asked for, `fileName(extension)` proposed. Opens on a right click.
+QMenu* AttachChartMenu(QWidget* owner, QChartView* view, std::function<QString(const QString& extension)> fileName);
