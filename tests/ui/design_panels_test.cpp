@@ -321,15 +321,21 @@ private slots:
         ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
         QTRY_VERIFY(view.Frequency().Current() && view.Margins().ShownCount() > 0 && !view.Margins().Busy());
         const std::filesystem::path folder = dir->Path();
+        // Each saved from its own tab, as its context menu does.
         const struct {
             const char* name;
+            QString tab;
             std::function<void(const std::filesystem::path&, PictureFormat)> save;
         } charts[] = {
-            {"response", [&view](const auto& path, PictureFormat format) { view.SaveChart(path, format); }},
-            {"bode", [&view](const auto& path, PictureFormat format) { view.Frequency().SaveChart(path, format); }},
-            {"margins", [&view](const auto& path, PictureFormat format) { view.Margins().SaveChart(path, format); }},
+            {"response", QStringLiteral("Переходный процесс"),
+             [&view](const auto& path, PictureFormat format) { view.SaveChart(path, format); }},
+            {"bode", QStringLiteral("Частотные характеристики"),
+             [&view](const auto& path, PictureFormat format) { view.Frequency().SaveChart(path, format); }},
+            {"margins", QStringLiteral("Запасы по alfa"),
+             [&view](const auto& path, PictureFormat format) { view.Margins().SaveChart(path, format); }},
         };
-        for (const auto& [name, save] : charts) {
+        for (const auto& [name, tab, save] : charts) {
+            OpenTab(tab);
             save(folder / (std::string(name) + ".png"), PictureFormat::Png);
             save(folder / (std::string(name) + ".svg"), PictureFormat::Svg);
             QVERIFY2(Contents(folder / (std::string(name) + ".png")).startsWith("\x89PNG\r\n\x1a\n"), name);
