@@ -43,7 +43,7 @@ MarginsChart::MarginsChart(QChart* chart) : chart_(chart)
     gainMargin_ = AddLine(chart_, alfaAxis_, marginAxis_, QStringLiteral("запас по амплитуде, дБ"), blue, Qt::SolidLine);
     phaseMargin_ = AddLine(chart_, alfaAxis_, marginAxis_, QStringLiteral("запас по фазе, °"), green, Qt::SolidLine);
     sensitivityPeak_ = AddLine(chart_, alfaAxis_, msAxis_, QStringLiteral("Ms"), red, Qt::SolidLine);
-    msGuide_ = AddLine(chart_, alfaAxis_, msAxis_, QStringLiteral("ориентир Ms = %1").arg(Number(kGuideMs)), red,
+    msGuide_ = AddLine(chart_, alfaAxis_, msAxis_, QStringLiteral("ориентир: Ms = %1").arg(Number(kGuideMs)), red,
                        Qt::DashLine, 1);
     phaseGuide_ = AddLine(chart_, alfaAxis_, marginAxis_,
                           QStringLiteral("ориентир: запас по фазе %1°").arg(Number(kGuidePhaseMarginDeg)), green,
@@ -53,7 +53,8 @@ MarginsChart::MarginsChart(QChart* chart) : chart_(chart)
                          Qt::DashLine, 1);
     current_ = AddLine(chart_, alfaAxis_, marginAxis_, QStringLiteral("текущая alfa"), Qt::black, Qt::SolidLine, 1);
     optimum_ = AddLine(chart_, alfaAxis_, marginAxis_, QStringLiteral("оптимум"), QColor(160, 0, 160), Qt::DashDotLine);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
+    // On the right, where the names have room.
+    chart_->legend()->setAlignment(Qt::AlignRight);
     Show({});
 }
 
@@ -89,7 +90,8 @@ void MarginsChart::Show(const std::vector<modalsynth::analysis::AlfaMargins>& ma
     else
         FitNicely(alfaAxis_, margins.front().alfa, margins.back().alfa);
     FitNicely(marginAxis_, std::max(marginLow, -kMarginLimit), std::min(marginHigh, kMarginLimit));
-    FitNicely(msAxis_, 0, std::min(msHigh, kMsLimit));
+    // The guide stays below the top of the axis.
+    FitNicely(msAxis_, 0, std::clamp(msHigh, 1.2 * kGuideMs, kMsLimit));
     const double low = alfaAxis_->min(), high = alfaAxis_->max();
     msGuide_->replace({{low, kGuideMs}, {high, kGuideMs}});
     phaseGuide_->replace({{low, kGuidePhaseMarginDeg}, {high, kGuidePhaseMarginDeg}});
