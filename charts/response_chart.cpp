@@ -93,6 +93,11 @@ void ResponseChart::Publish()
 {
     for (int i : {kY, kZ2, kU})
         series_[static_cast<std::size_t>(i)]->replace(curves_[static_cast<std::size_t>(i)].Points());
+    FitAxes();
+}
+
+void ResponseChart::FitAxes()
+{
     const ThinnedCurve& y = curves_[kY];
     const double start = y.Empty() ? 0 : y.MinX(), end = y.Empty() ? 1 : y.MaxX();
     FitNicely(time_, start, end > start ? end : start + 1);
@@ -119,5 +124,5 @@ void ResponseChart::Widen(std::optional<Extent> output, std::optional<Extent> co
 {
     extraOutput_ = output;
     extraControl_ = control;
-    Publish();
+    FitAxes();
 }

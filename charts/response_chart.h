@@ -44,6 +44,9 @@ public:
     QCategoryAxis* ControlAxis() const { return control_; }
 
 private:
+    // The axes around the curves, the overlays' extents and the limits.
+    void FitAxes();
+
     QChart* chart_;
     QCategoryAxis* time_;
     QCategoryAxis* output_;

@@ -4,12 +4,7 @@ LatestJobRunner::LatestJobRunner() : thread_([this](std::stop_token stop) { Work
 
 LatestJobRunner::~LatestJobRunner()
 {
-    {
-        std::lock_guard lock(mutex_);
-        waiting_.reset();
-        if (running_)
-            running_->request_stop();
-    }
+    Cancel();
     thread_.request_stop();
 }
 
@@ -20,6 +15,14 @@ void LatestJobRunner::Submit(Job job)
     if (running_)
         running_->request_stop();
     changed_.notify_one();
+}
+
+void LatestJobRunner::Cancel()
+{
+    std::lock_guard lock(mutex_);
+    waiting_.reset();
+    if (running_)
+        running_->request_stop();
 }
 
 void LatestJobRunner::Work(std::stop_token stop)

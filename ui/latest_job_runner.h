@@ -20,6 +20,8 @@ public:
     LatestJobRunner& operator=(const LatestJobRunner&) = delete;
 
     void Submit(Job job);
+    // Drops the waiting job and asks the running one to stop.
+    void Cancel();
 
 private:
     void Work(std::stop_token stop);

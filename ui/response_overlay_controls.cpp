@@ -81,6 +81,13 @@ ResponseOverlayControls::ResponseOverlayControls(ResponseChart& chart, QWidget* 
 
 ResponseOverlayControls::~ResponseOverlayControls() = default;
 
+void ResponseOverlayControls::Withdraw()
+{
+    model_.reset();
+    WithdrawClipped();
+    WithdrawSpread();
+}
+
 void ResponseOverlayControls::Request(const modalsynth::ModelParameters& model, float alfa)
 {
     model_ = model;
@@ -89,17 +96,35 @@ void ResponseOverlayControls::Request(const modalsynth::ModelParameters& model, 
     RequestSpread();
 }
 
-void ResponseOverlayControls::RequestClipped()
+// Takes the clipped overlay away and stops its run; busy while switched on.
+void ResponseOverlayControls::WithdrawClipped()
 {
-    const unsigned generation = ++clipped_.pending;
+    ++clipped_.pending;
+    clippedRunner_.Cancel();
+    if (!clip_->isChecked())
+        clipped_.shown = clipped_.pending;
     overlays_.HideClipped();
     clippedText_.clear();
-    if (!clip_->isChecked() || !model_) {
-        clipped_.shown = generation;
-        UpdateTexts();
-        return;
-    }
     UpdateTexts();
+}
+
+void ResponseOverlayControls::WithdrawSpread()
+{
+    ++spread_.pending;
+    spreadRunner_.Cancel();
+    if (!spreadSwitch_->isChecked())
+        spread_.shown = spread_.pending;
+    overlays_.HideEnvelope();
+    spreadText_.clear();
+    UpdateTexts();
+}
+
+void ResponseOverlayControls::RequestClipped()
+{
+    WithdrawClipped();
+    if (!clip_->isChecked() || !model_)
+        return;
+    const unsigned generation = clipped_.pending;
     clippedRunner_.Submit([this, generation, model = *model_, alfa = alfa_](std::stop_token stop) {
         ClippedResult result{generation, nullptr, {}};
         auto curves = std::make_shared<ClippedCurves>();
@@ -118,15 +143,10 @@ void ResponseOverlayControls::RequestClipped()
 
 void ResponseOverlayControls::RequestSpread()
 {
-    const unsigned generation = ++spread_.pending;
-    overlays_.HideEnvelope();
-    spreadText_.clear();
-    if (!spreadSwitch_->isChecked() || !model_) {
-        spread_.shown = generation;
-        UpdateTexts();
+    WithdrawSpread();
+    if (!spreadSwitch_->isChecked() || !model_)
         return;
-    }
-    UpdateTexts();
+    const unsigned generation = spread_.pending;
     modalsynth::analysis::SpreadOptions options;
     options.percent = percent_->value();
     spreadRunner_.Submit([this, generation, model = *model_, alfa = alfa_, options](std::stop_token stop) {

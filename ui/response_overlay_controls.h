@@ -26,7 +26,12 @@ public:
     ResponseOverlayControls(ResponseChart& chart, QWidget* parent = nullptr);
     ~ResponseOverlayControls() override;
 
-    // The design asked for now; its overlays follow when switched on.
+    // Another design is asked for: the overlays of the one shown go at once
+    // and their runs stop; while a switch is on, a busy mark says more comes.
+    void Withdraw();
+    // The design shown now is the one asked for last: its overlays are
+    // computed when switched on. Called once the nominal response is shown,
+    // so that it gets the processor first.
     void Request(const modalsynth::ModelParameters& model, float alfa);
 
     bool Busy() const { return clipped_.Busy() || spread_.Busy(); }
@@ -41,7 +46,8 @@ private:
     };
     struct ClippedResult;
     struct SpreadResult;
-    void Recompute();
+    void WithdrawClipped();
+    void WithdrawSpread();
     void RequestClipped();
     void RequestSpread();
     void ShowClipped(const ClippedResult& result);

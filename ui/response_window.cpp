@@ -389,7 +389,7 @@ void ResponseWindow::Request(float alfa)
     lastModel_ = model;
 
     frequency_->Request(model, alfa);
-    overlays_->Request(model, alfa);
+    overlays_->Withdraw();
     const unsigned generation = ++pendingGeneration_;
     status_->setText(QStringLiteral("Расчет для alfa = %1…").arg(AlfaText(alfa, modalsynth::DecimalSeparator())));
     runner_.Submit([this, generation, alfa, model](std::stop_token stop) {
@@ -415,6 +415,9 @@ void ResponseWindow::Show(const Result& result)
     shownGeneration_ = result.generation;
     ++shownCount_;
     const bool latest = !Busy();
+    // The overlays follow the nominal response of the latest alfa.
+    if (latest)
+        overlays_->Request(result.model, result.alfa);
     if (!result.report) {
         if (latest) {
             ShowAlfaProblem(CoefficientFault(result.alfa, result.fault));
