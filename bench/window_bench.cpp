@@ -174,7 +174,8 @@ void BM_response_slider(benchmark::State& state)
 // The same with the switches "Ограничение u (±u0)" and "Разброс ±p %" on (their
 // runs follow on their own threads) and the tab of range(0) in front: 0 the
 // response, 1 the Bode chart, 2 the margins along alfa. The time is until the
-// nominal response is shown and the window redrawn.
+// nominal response is shown and the window redrawn, once the margins along
+// alfa (which change only with the parameters) are there.
 void BM_response_slider_with_panels(benchmark::State& state)
 {
     ResponseWindow window;
@@ -184,6 +185,9 @@ void BM_response_slider_with_panels(benchmark::State& state)
     window.findChild<QCheckBox*>("clipSwitch")->setChecked(true);
     window.findChild<QCheckBox*>("spreadSwitch")->setChecked(true);
     window.Tabs()->setCurrentIndex(static_cast<int>(state.range(0)));
+    // The margins along alfa change only with the parameters: computed once.
+    while (window.Margins().Busy())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     auto* slider = window.findChild<QSlider*>("alfaSlider");
     int step = 0;
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "margins_panel.h"
 
+#include "background_priority.h"
 #include "chart_menu.h"
 #include "exceptions.h"
 #include "margins_along_alfa.h"
@@ -80,6 +81,7 @@ void MarginsPanel::Request(const std::filesystem::path& file, const modalsynth::
     note_->setText(kBusyNote);
     chart_->MarkNotCurrent(kBusyNote);
     runner_.Submit([this, generation, file, model](std::stop_token stop) {
+        LowerThreadPriority();
         Result result{generation, {}, std::nullopt, false};
         std::vector<float> alfas = modalsynth::analysis::SweptAlfas(model, kMaxSweptAlfas + 1);
         result.grid = alfas.size() > kMaxSweptAlfas;

@@ -1,5 +1,6 @@
 #include "response_overlay_controls.h"
 
+#include "background_priority.h"
 #include "clipped_response.h"
 #include "plant_spread.h"
 #include "report_text.h"
@@ -126,6 +127,7 @@ void ResponseOverlayControls::RequestClipped()
         return;
     const unsigned generation = clipped_.pending;
     clippedRunner_.Submit([this, generation, model = *model_, alfa = alfa_](std::stop_token stop) {
+        LowerThreadPriority();
         ClippedResult result{generation, nullptr, {}};
         auto curves = std::make_shared<ClippedCurves>();
         try {
@@ -150,6 +152,7 @@ void ResponseOverlayControls::RequestSpread()
     modalsynth::analysis::SpreadOptions options;
     options.percent = percent_->value();
     spreadRunner_.Submit([this, generation, model = *model_, alfa = alfa_, options](std::stop_token stop) {
+        LowerThreadPriority();
         SpreadResult result{generation, nullptr, {}};
         try {
             auto report = std::make_shared<modalsynth::analysis::SpreadReport>(
