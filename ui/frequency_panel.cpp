@@ -3,7 +3,6 @@
 #include "alfa_text.h"
 #include "chart_menu.h"
 #include "coefficients.h"
-#include "exceptions.h"
 #include "frequency_response.h"
 #include "number_text.h"
 #include "plant_input_loop.h"
@@ -49,7 +48,7 @@ void FrequencyPanel::Request(const modalsynth::ModelParameters& model, float alf
             const auto loop = modalsynth::analysis::PlantInputLoop(model, coefficients);
             result.margins = modalsynth::analysis::ComputeLoopMargins(loop.numerator, loop.denominator);
             result.points = modalsynth::analysis::FrequencyResponse(loop, *result.margins);
-        } catch (const modalsynth::Exception&) {
+        } catch (const std::exception&) {
             // No design for this alfa: the window says why.
         }
         QMetaObject::invokeMethod(this, [this, result] { Show(result); }, Qt::QueuedConnection);

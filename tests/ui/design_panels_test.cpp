@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QtCharts/QLegendMarker>
@@ -232,10 +233,17 @@ private slots:
         std::string text = modalsynth::test::kExampleFile;
         text.replace(text.find("Ku=2"), 4, "Ku=3");
         modalsynth::WriteFileAtomically(dir->Path() / "modalsynth.txt", text);
-        // The busy mark, then the margins of the new file (Ku Ke is the same
-        // product, so only the file's reading shows it): the title is current again.
-        QTRY_VERIFY(view.Margins().Busy() || view.Margins().ShownCount() > 1);
+        // Saved as the editor saves: at once the busy mark on the old margins.
+        view.ParametersSaved(dir->Path() / "modalsynth.txt");
+        QVERIFY(view.Margins().Busy());
+        QCOMPARE(view.Margins().Note(), QStringLiteral("расчет запасов…"));
+        QCOMPARE(view.Margins().Chart().GainMarginDb()->chart()->title(),
+                 QStringLiteral("Запасы устойчивости по alfa (расчет запасов…)"));
+        QVERIFY(view.Margins().Chart().GainMarginDb()->chart()->opacity() < 1);
+        // Then the margins of the new file (Ku Ke is the same product, so the
+        // figures stay), current again.
         QTRY_VERIFY(view.Margins().ShownCount() > 1 && !view.Margins().Busy());
+        QVERIFY(view.Margins().Note().isEmpty());
         QCOMPARE(view.Margins().Chart().GainMarginDb()->chart()->title(), QStringLiteral("Запасы устойчивости по alfa"));
         QVERIFY(std::fabs(At(view.Margins().Chart().GainMarginDb(), 13).value_or(0) - before) < 1e-3);
     }
@@ -268,6 +276,9 @@ private slots:
 
         // Another alfa: the old overlay goes at once, the new one follows.
         Type(QStringLiteral("10"));
+        QVERIFY(!overlays.ClippedY()->isVisible());
+        QVERIFY(view.Overlays().Busy());
+        QCOMPARE(Child<QLabel>("overlayBusy")->text(), QStringLiteral("ограничение u: расчет…"));
         QTRY_COMPARE(view.ShownAlfa(), 10.0f);
         QTRY_VERIFY(overlays.ClippedY()->isVisible() && !view.Overlays().Busy());
         QCOMPARE(overlays.ClippedU()->points().front(), view.Response().Series(ResponseChart::kU)->points().front());
