@@ -105,7 +105,8 @@ void ResponseChart::FitAxes()
     series_[kLowerLimit]->replace({{time_->min(), -u0_}, {time_->max(), -u0_}});
     const ThinnedCurve& z2 = curves_[kZ2];
     const ThinnedCurve& u = curves_[kU];
-    double outputLow = y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY()), outputHigh = y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY());
+    double outputLow = y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY());
+    double outputHigh = y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY());
     if (extraOutput_) {
         outputLow = std::min(outputLow, extraOutput_->low);
         outputHigh = std::max(outputHigh, extraOutput_->high);

@@ -11,6 +11,11 @@
 #include <string_view>
 #include <utility>
 
+void CopyChartPicture(QChartView* view)
+{
+    QGuiApplication::clipboard()->setImage(RenderChartImage(view));
+}
+
 void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::path& path, PictureFormat format)
 {
     const QByteArray bytes = ChartPicture(view, format);
@@ -24,8 +29,7 @@ void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::p
 QMenu* AttachChartMenu(QWidget* owner, QChartView* view, std::function<QString(const QString& extension)> fileName)
 {
     auto* menu = new QMenu(owner);
-    menu->addAction(QStringLiteral("Скопировать график в буфер"), owner,
-                    [view] { QGuiApplication::clipboard()->setImage(RenderChartImage(view)); });
+    menu->addAction(QStringLiteral("Скопировать график в буфер"), owner, [view] { CopyChartPicture(view); });
     for (const auto& [format, name] : {std::pair(PictureFormat::Png, QStringLiteral("PNG")),
                                        std::pair(PictureFormat::Svg, QStringLiteral("SVG"))}) {
         menu->addAction(QStringLiteral("Сохранить как %1…").arg(name), owner, [owner, view, fileName, format, name] {

@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 
+// Puts the picture of the chart on the clipboard.
+void CopyChartPicture(QChartView* view);
+
 // Writes the picture of the chart to `path` (atomically); an error box over
 // `owner` on failure.
 void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::path& path, PictureFormat format);

@@ -14,7 +14,6 @@
 #include "thinned_curve.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -450,7 +449,7 @@ void ResponseWindow::ShowChecks(std::shared_ptr<const modalsynth::analysis::Swee
 
 void ResponseWindow::CopyChart()
 {
-    QGuiApplication::clipboard()->setImage(RenderChartImage(responseView_));
+    CopyChartPicture(responseView_);
 }
 
 void ResponseWindow::SaveChart(const std::filesystem::path& path, PictureFormat format)

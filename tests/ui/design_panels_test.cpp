@@ -248,6 +248,23 @@ private slots:
         QVERIFY(std::fabs(At(view.Margins().Chart().GainMarginDb(), 13).value_or(0) - before) < 1e-3);
     }
 
+    void marginsOfALongSweepTakeAGridOf400AndSeekNoOptimum()
+    {
+        // 10^4 swept values.
+        ResponseWindow& view = Open("[Data]\nx1=1\nKu=2\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+                                    "[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.001\n[Model]\nfactor=10\ntfinite=1\n",
+                                    13);
+        QTRY_VERIFY(view.Margins().ShownCount() > 0 && !view.Margins().Busy());
+        MarginsChart& chart = view.Margins().Chart();
+        QCOMPARE(chart.SensitivityPeak()->count(), 400);
+        // alfa1 + (alfa2 - alfa1) i / 400: 5, 5.025, ..., 14.975
+        QCOMPARE(chart.SensitivityPeak()->at(1).x(), static_cast<double>(5.025f));
+        QCOMPARE(chart.SensitivityPeak()->at(399).x(), static_cast<double>(14.975f));
+        QCOMPARE(chart.Optimum()->count(), 0);
+        QCOMPARE(view.Margins().Note(), QStringLiteral("перебор длиннее 4000 значений: запасы на сетке из 400 значений "
+                                                       "alfa, оптимум не ищется"));
+    }
+
     void clipSwitchOverlaysTheClippedRunThatFollowsTheLinearOneUntilTheFirstClip()
     {
         // u0 = 3: the shipped design at alfa = 13 asks for more.
