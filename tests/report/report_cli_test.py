@@ -5,6 +5,7 @@ and the design's JSON; its errors and statuses are the other commands'."""
 import hashlib
 import json
 import os
+from pathlib import Path
 import shutil
 import subprocess
 import sys
@@ -36,11 +37,11 @@ class ShippedFileReport(unittest.TestCase):
         cls.result = run("--params", cls.params, "--pdf", cls.pdf, "--html", cls.html, "report")
         sweep_json = os.path.join(cls.folder, "sweep.json")
         cls.sweep = run("--params", cls.params, "--json", sweep_json, "sweep")
-        cls.sweep_json = json.load(open(sweep_json))
+        cls.sweep_json = json.loads(Path(sweep_json).read_text())
         response_json = os.path.join(cls.folder, "response.json")
         alfa = repr(cls.sweep_json["optimum"]["alfa"])
         run("--params", cls.params, "--json", response_json, "--saturate", "--spread", "10", "response", alfa)
-        cls.response_bytes = open(response_json, "rb").read()
+        cls.response_bytes = Path(response_json).read_bytes()
         cls.response = json.loads(cls.response_bytes)
 
     @classmethod
@@ -55,11 +56,11 @@ class ShippedFileReport(unittest.TestCase):
         shown = rr.squeezed(text)
         for line in self.sweep.stdout.decode().splitlines():
             with self.subTest(log_line=line):
-                self.assertIn(rr.squeezed(line), shown)
+                self.assertTrue(rr.squeezed(line) in shown, line)
         for number in rr.design_numbers(self.response):
             with self.subTest(number=number):
-                self.assertIn(number, shown)
-        self.assertIn(hashlib.sha256(open(self.params, "rb").read()).hexdigest(), shown)
+                self.assertTrue(number in shown, number)
+        self.assertIn(hashlib.sha256(Path(self.params).read_bytes()).hexdigest(), shown)
         self.assertIn(os.path.abspath(self.params), shown)
 
     def test_pdf_text_holds_the_log_lines_coefficients_metrics_and_poles(self):
@@ -74,7 +75,7 @@ class ShippedFileReport(unittest.TestCase):
 
     def test_pdf_attaches_the_parameter_file_and_the_design_json(self):
         attached = rr.pdf_attachments(self.pdf)
-        self.assertEqual(attached["modalsynth.txt"], open(self.params, "rb").read())
+        self.assertEqual(attached["modalsynth.txt"], Path(self.params).read_bytes())
         self.assertEqual(attached["design.json"], self.response_bytes)
 
     def test_every_pdf_page_renders_and_none_is_blank(self):
@@ -89,7 +90,7 @@ class ShippedFileReport(unittest.TestCase):
         self.assertLessEqual(os.path.getsize(self.html), 1024 * 1024)
 
     def test_html_parses_strictly_refers_to_nothing_outside_and_holds_the_same_numbers(self):
-        data = open(self.html, "rb").read()
+        data = Path(self.html).read_bytes()
         tree = rr.parsed_html(data)
         self.assertEqual(tree.get("lang"), "ru")
         self.assertEqual(tree.find("head/meta").get("charset"), "utf-8")
@@ -116,18 +117,18 @@ class ReportCases(unittest.TestCase):
         result = run("--params", self.params, "--html", self.path("r.html"), "report", "7.25")
         self.assertEqual(result.returncode, 0, result.stderr.decode())
         run("--params", self.params, "--json", self.path("r.json"), "--saturate", "--spread", "10", "response", "7.25")
-        text = rr.squeezed(rr.html_text(rr.parsed_html(open(self.path("r.html"), "rb").read())))
+        text = rr.squeezed(rr.html_text(rr.parsed_html(Path(self.path("r.html")).read_bytes())))
         self.assertIn("alfa = 7.25 1/с (задана)", text)
-        for number in rr.design_numbers(json.load(open(self.path("r.json")))):
+        for number in rr.design_numbers(json.loads(Path(self.path("r.json")).read_text())):
             with self.subTest(number=number):
-                self.assertIn(number, text)
+                self.assertTrue(number in text, number)
 
     def test_without_an_optimum_the_report_holds_the_sweep_and_says_so(self):
-        text = open(self.params).read().replace("alfa2=15", "alfa2=5")  # nothing swept
-        open(self.params, "w").write(text)
+        text = Path(self.params).read_text().replace("alfa2=15", "alfa2=5")  # nothing swept
+        Path(self.params).write_text(text)
         result = run("--params", self.params, "--pdf", self.path("r.pdf"), "--html", self.path("r.html"), "report")
         self.assertEqual(result.returncode, 0, result.stderr.decode())
-        for shown in (rr.pdf_text(self.path("r.pdf")), rr.html_text(rr.parsed_html(open(self.path("r.html"), "rb").read()))):
+        for shown in (rr.pdf_text(self.path("r.pdf")), rr.html_text(rr.parsed_html(Path(self.path("r.html")).read_bytes()))):
             self.assertIn("отчет содержит только перебор", rr.squeezed(shown))
         self.assertEqual(set(rr.pdf_attachments(self.path("r.pdf"))), {"modalsynth.txt"})
 
@@ -141,7 +142,7 @@ class ReportCases(unittest.TestCase):
                 result = run("--params", self.params, *args)
                 self.assertEqual(result.returncode, 64, result.stderr.decode())
                 self.assertEqual(sorted(os.listdir(self.folder)), ["modalsynth.txt"])
-        self.assertEqual(open(self.params, "rb").read(), open(SHIPPED, "rb").read())
+        self.assertEqual(Path(self.params).read_bytes(), Path(SHIPPED).read_bytes())
 
     def test_a_typed_alfa_that_is_no_number_is_the_message_with_status_1(self):
         result = run("--params", self.params, "--pdf", self.path("r.pdf"), "report", "abc")
@@ -155,10 +156,10 @@ class ReportCases(unittest.TestCase):
         self.assertIn("missing/r.pdf", result.stderr.decode())
 
     def test_an_existing_report_is_replaced_whole(self):
-        open(self.path("r.html"), "w").write("old")
+        Path(self.path("r.html")).write_text("old")
         result = run("--params", self.params, "--html", self.path("r.html"), "report", "9")
         self.assertEqual(result.returncode, 0)
-        self.assertTrue(open(self.path("r.html"), "rb").read().startswith(b"<!DOCTYPE html>"))
+        self.assertTrue(Path(self.path("r.html")).read_bytes().startswith(b"<!DOCTYPE html>"))
         self.assertEqual(sorted(os.listdir(self.folder)), ["modalsynth.txt", "r.html"])
 
 

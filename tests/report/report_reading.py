@@ -3,6 +3,7 @@ pdfdetach and pdftoppm of poppler-utils for the PDF, html5lib for the HTML.
 Shared by the tests of the command line's and of the window's reports."""
 import html5lib
 import os
+from pathlib import Path
 import re
 import subprocess
 import tempfile
@@ -42,7 +43,7 @@ def pdf_attachments(path):
     """{name: bytes} of every file attached to the PDF."""
     with tempfile.TemporaryDirectory() as folder:
         subprocess.run(["pdfdetach", "-saveall", "-o", folder, path], check=True, capture_output=True)
-        return {name: open(os.path.join(folder, name), "rb").read() for name in os.listdir(folder)}
+        return {name: Path(os.path.join(folder, name)).read_bytes() for name in os.listdir(folder)}
 
 
 def pgm_pixels(data):
@@ -62,7 +63,7 @@ def rendered_pages(path):
         subprocess.run(["pdftoppm", "-gray", "-r", "20", path, os.path.join(folder, "page")], check=True,
                        capture_output=True)
         names = sorted(os.listdir(folder), key=lambda n: int(re.search(r"(\d+)\.pgm$", n).group(1)))
-        return [pgm_pixels(open(os.path.join(folder, name), "rb").read()) for name in names]
+        return [pgm_pixels(Path(os.path.join(folder, name)).read_bytes()) for name in names]
 
 
 def parsed_html(data):
@@ -89,7 +90,8 @@ def external_references(tree):
 
 
 def html_text(tree):
-    return "".join(tree.itertext())
+    """The text of the body, a space between the texts of its elements."""
+    return " ".join(tree.find("body").itertext())
 
 
 def design_numbers(response):
