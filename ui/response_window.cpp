@@ -205,6 +205,10 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
                 SaveChart(path.toStdString(), format);
         });
     }
+    QAction* reportItem = chartMenu_->addAction(QStringLiteral("Отчёт…"), this, [this] { emit ReportRequested(shownAlfa_); });
+    reportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    reportItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(reportItem);
     responseView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(responseView_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { chartMenu_->exec(responseView_->mapToGlobal(at)); });

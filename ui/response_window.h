@@ -58,6 +58,10 @@ public:
     QMenu* ChartMenu() const { return chartMenu_; }
     QString ReportText() const { return report_->toPlainText(); }
 
+signals:
+    // "Отчёт…" (Ctrl+R) for the alfa shown.
+    void ReportRequested(float alfa);
+
 public slots:
     void CopyChart();
     // Writes the response chart to `path`; an error box on failure.
