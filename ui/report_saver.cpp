@@ -44,7 +44,11 @@ ReportSaver::ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs
     });
 }
 
-ReportSaver::~ReportSaver() = default;
+ReportSaver::~ReportSaver()
+{
+    if (writer_)
+        writer_->wait();
+}
 
 QString ReportSaver::DefaultName(std::optional<float> alfa)
 {
@@ -79,7 +83,10 @@ void ReportSaver::Save(const std::filesystem::path& parameterFile, std::optional
                 if (generation != generation_)
                     return;
                 const report::ReportCharts charts = report::DrawReportCharts(*content);
-                writer_.Submit([this, generation, content, charts, path, shownPath, html](std::stop_token) {
+                // One write at a time: a new one waits for the one before.
+                if (writer_)
+                    writer_->wait();
+                writer_.reset(QThread::create([this, generation, content, charts, path, shownPath, html] {
                     QString failure;
                     try {
                         const report::ReportDocument document = report::BuildReport(*content);
@@ -92,7 +99,8 @@ void ReportSaver::Save(const std::filesystem::path& parameterFile, std::optional
                     QMetaObject::invokeMethod(this, [this, generation, failure, shownPath] {
                         Finish(generation, failure, shownPath);
                     });
-                });
+                }));
+                writer_->start();
             });
         } catch (const RunCancelled&) {
         } catch (const std::exception& error) {

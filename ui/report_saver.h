@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QProgressDialog>
 #include <QString>
 #include <QTimer>
@@ -70,6 +71,7 @@ private:
     QPointer<QProgressDialog> progress_;
     unsigned generation_ = 0;
     bool busy_ = false;
-    LatestJobRunner writer_;   // lays out and writes
+    // Lays out and writes: a QThread, whose event dispatcher the text layout's timers need.
+    std::unique_ptr<QThread> writer_;
     LatestJobRunner computer_;  // last: its thread ends first
 };

@@ -173,7 +173,7 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(script.errors.size(), 1, 120000);
         QVERIFY2(script.errors[0].contains(QString::fromStdString(blocked.parent_path().string())), qPrintable(script.errors[0]));
-        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        form->PopupMenu1()->actions().last()->trigger();
         QTRY_COMPARE(script.errors.size(), 2);
         QVERIFY(script.errors[1].contains(QStringLiteral("это файл параметров")));
         QCOMPARE(FileBytes(params), FileBytes(MODALSYNTH_SHIPPED_FILE));
