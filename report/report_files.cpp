@@ -52,8 +52,9 @@ public:
     SvgObjects(const ReportCharts& charts, double pixelScale) : scale_(pixelScale)
     {
         for (const ReportChart chart : kCharts)
-            renderers_[QString::fromStdString(ReportDocument::Name(chart))] =
-                std::make_unique<QSvgRenderer>(Svg(charts, chart));
+            if (!Svg(charts, chart).isEmpty())
+                renderers_[QString::fromStdString(ReportDocument::Name(chart))] =
+                    std::make_unique<QSvgRenderer>(Svg(charts, chart));
     }
 
     QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
