@@ -132,6 +132,18 @@ class ReportCases(unittest.TestCase):
             self.assertIn("отчет содержит только перебор", rr.squeezed(shown))
         self.assertEqual(set(rr.pdf_attachments(self.path("r.pdf"))), {"modalsynth.txt"})
 
+    def test_markup_characters_in_the_path_and_unread_values_are_shown_as_text(self):
+        folder = self.path("a&b <c>")
+        os.mkdir(folder)
+        params = os.path.join(folder, "modalsynth.txt")
+        Path(params).write_text(Path(SHIPPED).read_text().replace("x1=1", "x1=1 ; не число"))
+        result = run("--params", params, "--html", self.path("r.html"), "report", "9")
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        warning = result.stderr.decode().splitlines()[0]
+        text = rr.squeezed(rr.html_text(rr.parsed_html(Path(self.path("r.html")).read_bytes())))
+        self.assertIn(os.path.abspath(params), text)
+        self.assertIn(rr.squeezed(warning), text)
+
     def test_usage_errors_exit_64_and_write_nothing(self):
         for args in (["report"], ["--csv", self.path("x.csv"), "--pdf", self.path("r.pdf"), "report"],
                      ["--pdf", self.path("r.pdf"), "report", "5", "6"], ["--pdf", self.path("r.pdf"), "sweep"],
