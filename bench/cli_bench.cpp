@@ -2,7 +2,8 @@
 // command, exit) of `modalsynth-cli coefficients 10` and of
 // `modalsynth-cli --json FILE response 13`, 50 runs each; the median counts.
 // For comparison, a process that does nothing (/bin/true) and a response that
-// also draws an SVG picture (loads Qt).
+// also draws an SVG picture (loads Qt). The lab report of the shipped file
+// (`report --pdf FILE`, `report --html FILE`) end to end, with its size in MB.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -79,12 +80,32 @@ void BM_cli_response_svg(benchmark::State& state)
     Measure(state, {"--svg", kOutput, "response", "13"});
 }
 
+// The report end to end, and the size of the file it wrote.
+void MeasureReport(benchmark::State& state, const char* format)
+{
+    Measure(state, {format, kOutput, "report"});
+    std::error_code error;
+    state.counters["MB"] = static_cast<double>(std::filesystem::file_size(kOutput, error)) / (1024.0 * 1024.0);
+}
+
+void BM_cli_report_pdf(benchmark::State& state)
+{
+    MeasureReport(state, "--pdf");
+}
+
+void BM_cli_report_html(benchmark::State& state)
+{
+    MeasureReport(state, "--html");
+}
+
 }  // namespace
 
 BENCHMARK(BM_process_true)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_coefficients)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_response_json)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_response_svg)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_report_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_report_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -5,6 +5,8 @@
 
 #include "chart_picture.h"
 #include "modal_chart.h"
+#include "report_files.h"
+#include "report_sections.h"
 #include "response_chart.h"
 
 #include <QApplication>
@@ -20,15 +22,28 @@ constexpr QSize kResponseChartSize(742, 400);
 
 void DropQtMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// The application object that drawing needs, on no display.
+class OffscreenApplication {
+public:
+    OffscreenApplication()
+    {
+        qInstallMessageHandler(DropQtMessage);
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+
+private:
+    char name_[15] = "modalsynth-cli";
+    char* argv_[2] = {name_, nullptr};
+    int argc_ = 1;
+    std::unique_ptr<QApplication> application_;
+};
+
 // An offscreen application and one chart view of a fixed size.
 class Canvas {
 public:
     explicit Canvas(QSize size)
     {
-        qInstallMessageHandler(DropQtMessage);
-        // Drawing needs an application object but no display.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        application_ = std::make_unique<QApplication>(argc_, argv_);
         view_ = std::make_unique<QChartView>();
         view_->setFrameShape(QFrame::NoFrame);
         view_->setAttribute(Qt::WA_DontShowOnScreen);
@@ -57,10 +72,7 @@ private:
         return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     }
 
-    char name_[15] = "modalsynth-cli";
-    char* argv_[2] = {name_, nullptr};
-    int argc_ = 1;
-    std::unique_ptr<QApplication> application_;
+    OffscreenApplication application_;
     std::unique_ptr<QChartView> view_;
 };
 
@@ -98,7 +110,21 @@ ResponsePicture* NewResponse(double u0)
     return new Response(u0);
 }
 
-const PictureModule kModule{kPictureModuleVersion, Sweep, NewResponse};
+ReportFiles Report(const report::ReportContent& content, ReportFormats formats)
+{
+    OffscreenApplication application;
+    const report::ReportDocument document = report::BuildReport(content);
+    const report::ReportCharts charts = report::DrawReportCharts(content);
+    auto bytes = [](const QByteArray& file) { return std::string(file.constData(), static_cast<std::size_t>(file.size())); };
+    ReportFiles files;
+    if (formats.pdf)
+        files.pdf = bytes(report::ReportPdf(document, charts, content));
+    if (formats.html)
+        files.html = bytes(report::ReportHtml(document, charts));
+    return files;
+}
+
+const PictureModule kModule{kPictureModuleVersion, Sweep, NewResponse, Report};
 
 }  // namespace
 }  // namespace modalsynth::pictures

@@ -6,6 +6,7 @@
 // below; the module and the command line are built from the same sources.
 #include "chart_recorder.h"
 #include "design_analysis.h"
+#include "report_content.h"
 #include "sweep_checks.h"
 
 #include <optional>
@@ -16,7 +17,7 @@ namespace modalsynth::pictures {
 
 inline constexpr const char* kPictureModuleEntry = "modalsynth_picture_module";
 // Changes whenever the table or the types it hands across change.
-inline constexpr int kPictureModuleVersion = 2;
+inline constexpr int kPictureModuleVersion = 3;
 
 struct Formats {
     bool png = false;
@@ -46,6 +47,17 @@ struct SweepMarks {
     analysis::SweepChecks checks;    // the exact u0 limit and the Euler check
 };
 
+struct ReportFormats {
+    bool pdf = false;
+    bool html = false;
+};
+
+// The bytes of the report files asked for; empty for a format not asked for.
+struct ReportFiles {
+    std::string pdf;
+    std::string html;
+};
+
 struct PictureModule {
     int version;
     // The sweep chart (742 x 337) with the points the sweep plotted and its marks.
@@ -53,6 +65,8 @@ struct PictureModule {
     // A response chart (742 x 400) for the control limit u0; the caller
     // deletes it.
     ResponsePicture* (*newResponse)(double u0);
+    // The lab report of the content.
+    ReportFiles (*report)(const report::ReportContent& content, ReportFormats formats);
 };
 
 using PictureModuleEntry = const PictureModule* (*)();

@@ -66,6 +66,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--samples" ? &samples
                                              : arg == "--seed" ? &seed
                                              : arg == "--envelope-csv" ? &options.envelopeCsv
+                                             : arg == "--pdf" ? &options.pdf
+                                             : arg == "--html" ? &options.html
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -92,6 +94,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     const std::string& command = positional[0];
     if (command != "response" && (options.saturate || options.spreadPercent))
         return reject("--saturate и --spread бывают только у команды response");
+    if (command != "report" && (options.pdf || options.html))
+        return reject("--pdf и --html бывают только у команды report");
     if (command == "coefficients") {
         if (positional.size() != 2)
             return reject("команде coefficients нужно одно значение ALFA");
@@ -120,6 +124,20 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         if (options.json || options.png || options.svg)
             return reject("у команды margins нет --json, --png и --svg");
         options.command = Command::Margins;
+        return options;
+    }
+    if (command == "report") {
+        if (positional.size() > 2)
+            return reject("лишний аргумент «" + positional[2] + "»");
+        if (options.csv || options.json || options.png || options.svg)
+            return reject("у команды report нет --csv, --json, --png и --svg");
+        if (!options.pdf && !options.html)
+            return reject("команде report нужен --pdf FILE или --html FILE");
+        options.command = Command::Report;
+        if (positional.size() == 2) {
+            options.reportAlfaGiven = true;
+            options.typedAlfa = positional[1];
+        }
         return options;
     }
     return reject("неизвестная команда «" + command + "»");

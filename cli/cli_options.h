@@ -7,11 +7,11 @@
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Coefficients, Sweep, Response, Margins };
+enum class Command { Help, Coefficients, Sweep, Response, Margins, Report };
 
 struct CliOptions {
     Command command = Command::Help;
-    std::string typedAlfa;            // for Coefficients and Response
+    std::string typedAlfa;            // for Coefficients and Response; Report's, when given
     std::optional<std::string> params;
     std::optional<std::string> csv;   // for Sweep (its points) and Response (the trajectory)
     std::optional<std::string> png;   // for Sweep and Response
@@ -23,6 +23,9 @@ struct CliOptions {
     std::optional<int> samples;           // with spreadPercent, 0 to 10^6
     std::optional<std::uint64_t> seed;    // with spreadPercent
     std::optional<std::string> envelopeCsv;  // with spreadPercent
+    bool reportAlfaGiven = false;     // Report: typedAlfa holds its ALFA
+    std::optional<std::string> pdf;   // for Report
+    std::optional<std::string> html;  // for Report
 };
 
 inline constexpr const char* kUsage =
@@ -31,6 +34,7 @@ inline constexpr const char* kUsage =
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] [--png FILE] [--svg FILE] [--saturate]\n"
     "                      [--spread P [--samples N] [--seed S] [--envelope-csv FILE]] response ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] margins\n"
+    "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... report [ALFA]\n"
     "       modalsynth-cli --help\n"
     "\n"
     "Synthesises a controller by the modal method, as the modalsynth window does,\n"
@@ -42,6 +46,8 @@ inline constexpr const char* kUsage =
     "                     stability boundary and a check of the simulation\n"
     "  margins            stability margins along the sweep's alfa values, with e of the loop\n"
     "                     whose actuator clips u at +-u0\n"
+    "  report [ALFA]      a lab report of the sweep and of the design for ALFA (default: the\n"
+    "                     sweep's optimum; without one the report holds the sweep alone)\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"
     "                     $XDG_CONFIG_HOME/modalsynth/modalsynth.txt, else the shipped example)\n"
     "  --csv FILE         sweep: the chart's points as alfa,e,umax,u0 rows;\n"
@@ -55,6 +61,8 @@ inline constexpr const char* kUsage =
     "                     (--seed, default 17); --envelope-csv FILE writes t,y_min,y_max,u_min,u_max\n"
     "  --png FILE         the chart as a PNG picture (sweep: 742 x 337)\n"
     "  --svg FILE         the chart as an SVG picture\n"
+    "  --pdf FILE         report: the report as PDF (A4, the parameter file and the JSON attached)\n"
+    "  --html FILE        report: the report as one HTML file\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"
     "2 an error, 64 bad usage.\n";
 

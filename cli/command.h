@@ -17,8 +17,9 @@ struct CommandContext {
 
     const CliOptions& options;
     SynthesisEngine& engine;
-    std::optional<OutputFile> csv, json, png, svg, envelopeCsv;
-    const pictures::PictureModule* pictures = nullptr;  // when --png or --svg is given
+    std::optional<OutputFile> csv, json, png, svg, envelopeCsv, pdf, html;
+    const pictures::PictureModule* pictures = nullptr;  // when --png, --svg, --pdf or --html is given
+    std::filesystem::path parameterFile;  // the file the engine reads
     // The parameter file the command read, or nothing when none existed
     // (FileRead; set when the engine loads the parameters).
     std::optional<std::filesystem::path> parameterFileRead;
@@ -44,5 +45,6 @@ int RunCoefficients(CommandContext& context);
 int RunSweep(CommandContext& context);
 int RunResponse(CommandContext& context);
 int RunMargins(CommandContext& context);
+int RunReport(CommandContext& context);
 
 }  // namespace modalsynth::cli

@@ -1,8 +1,8 @@
 // modalsynth-cli: the synthesis engine's commands without a window. Standard
 // output gets exactly the log lines the window would show. Every path is
 // checked before a command starts; every output file is written whole or not
-// at all. Text output loads no Qt: pictures come from a module loaded only
-// when --png or --svg is given.
+// at all. Text output loads no Qt: pictures and reports come from a module
+// loaded only when --png, --svg, --pdf or --html is given.
 #include "cli_options.h"
 #include "command.h"
 #include "error_text.h"
@@ -40,10 +40,12 @@ int Run(const cli::CliOptions& options)
     cli::CommandContext context{options, engine};
     for (const auto& [given, opened] : {std::pair(&options.csv, &context.csv), std::pair(&options.json, &context.json),
                                         std::pair(&options.png, &context.png), std::pair(&options.svg, &context.svg),
-                                        std::pair(&options.envelopeCsv, &context.envelopeCsv)})
+                                        std::pair(&options.envelopeCsv, &context.envelopeCsv),
+                                        std::pair(&options.pdf, &context.pdf), std::pair(&options.html, &context.html)})
         if (*given)
             opened->emplace(**given);
-    if (options.png || options.svg)
+    context.parameterFile = paramFile;
+    if (options.png || options.svg || options.pdf || options.html)
         context.pictures = &cli::LoadPictureModule();
 
     // Values present but not read take their defaults silently in the log;
@@ -59,6 +61,7 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Sweep: return cli::RunSweep(context);
     case cli::Command::Response: return cli::RunResponse(context);
     case cli::Command::Margins: return cli::RunMargins(context);
+    case cli::Command::Report: return cli::RunReport(context);
     case cli::Command::Help: break;
     }
     return 0;

@@ -76,7 +76,8 @@ void CheckOutputsApart(const CliOptions& options, const std::filesystem::path& p
     std::vector<std::pair<const char*, const std::string*>> outputs;
     for (const auto& [name, path] : {std::pair("--csv", &options.csv), std::pair("--json", &options.json),
                                      std::pair("--png", &options.png), std::pair("--svg", &options.svg),
-                                     std::pair("--envelope-csv", &options.envelopeCsv)})
+                                     std::pair("--envelope-csv", &options.envelopeCsv),
+                                     std::pair("--pdf", &options.pdf), std::pair("--html", &options.html)})
         if (*path && !(*path)->empty())  // an empty path is refused when the file is opened
             outputs.emplace_back(name, &**path);
     const FileIdentity parameters = IdentityOf(parameterFile);

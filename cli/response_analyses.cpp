@@ -15,6 +15,8 @@ using nlohmann::json;
 
 json Optional(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
 
+}  // namespace
+
 json MarginsJson(const analysis::LoopMargins& margins)
 {
     json phaseCrossovers = json::array(), gainCrossovers = json::array();
@@ -65,6 +67,8 @@ json SpreadJson(const analysis::SpreadReport& report)
               {"e", worst(report.e)},
               {"true_degree_of_stability", worst(report.trueDegreeOfStability)}}}};
 }
+
+namespace {
 
 void WriteEnvelopeCsv(OutputFile& file, const std::vector<analysis::EnvelopeRow>& envelope)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "cli_options.h"
+#include "clipped_response.h"
 #include "design_analysis.h"
+#include "loop_margins.h"
+#include "plant_spread.h"
 #include "engine_interfaces.h"
 #include "output_file.h"
 
@@ -17,5 +20,10 @@ namespace modalsynth::cli {
 nlohmann::json RunResponseAnalyses(const CliOptions& options, const ModelParameters& model,
                                    const analysis::DesignReport& report, LogSink& log,
                                    analysis::TrajectorySink* clippedRows, OutputFile* envelopeCsv);
+
+// The objects of the keys `margins`, `saturated` and `spread`.
+nlohmann::json MarginsJson(const analysis::LoopMargins& margins);
+nlohmann::json SaturatedJson(const analysis::ClippedReport& report);
+nlohmann::json SpreadJson(const analysis::SpreadReport& report);
 
 }  // namespace modalsynth::cli

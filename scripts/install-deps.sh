@@ -13,6 +13,8 @@ packages=(
   # tests, benchmarks and fuzzing
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   locales
+  # the lab report read back: PDF tools and an HTML5 parser
+  poppler-utils python3-html5lib
   # the window under a virtual display, and its tools
   xvfb xauth xdotool xclip x11-utils imagemagick fonts-dejavu-core
   # the Debian package and its checks

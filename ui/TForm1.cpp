@@ -87,6 +87,19 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
     parametersItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     parametersItem->setShortcutContext(Qt::WindowShortcut);
     addAction(parametersItem);
+    // The report of the sweep's optimum (known by the last sweep, for the file's name).
+    reports_ = new ReportSaver(this, nullptr);
+    QAction* reportItem = popupMenu1_->addAction(QStringLiteral("Отчёт…"), this, [this] {
+        RunHandler([this] {
+            const bool known = !sweepRunning_ && engine_.sweepOptimum;
+            reports_->Save(parameters_.file, std::nullopt,
+                           known ? std::optional(engine_.sweepOptimum->alfa) : std::nullopt);
+        });
+    });
+    reportItem->setObjectName(QStringLiteral("ReportItem"));
+    reportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    reportItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(reportItem);
 
     stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopShortcut_->setEnabled(false);
@@ -248,6 +261,9 @@ void TForm1::OpenResponseWindow(std::optional<float> alfa)
         if (response_ == nullptr) {
             response_ = new ResponseWindow(this);
             response_->setAttribute(Qt::WA_DeleteOnClose);
+            connect(response_, &ResponseWindow::ReportRequested, this, [this](float shown) {
+                RunHandler([&] { reports_->Save(parameters_.file, shown, shown); });
+            });
         }
         response_->ShowDesign(parameters_.file, alfa.value_or(designAlfa_.value_or(model.alfa1)));
         BringUp(response_);

@@ -6,6 +6,7 @@
 #include "parameter_editor.h"
 #include "parameter_location.h"
 #include "queued_output.h"
+#include "report_saver.h"
 #include "response_window.h"
 #include "sweep_checks_runner.h"
 #include "synthesis_engine.h"
@@ -50,6 +51,8 @@ public:
     ParameterEditor* Editor() const { return editor_; }
     // The window "Переходный процесс", once it has been opened.
     ResponseWindow* Response() const { return response_; }
+    // "Отчёт…" of the chart's menu and of the window "Переходный процесс".
+    ReportSaver* Reports() const { return reports_; }
     // The swept alfa nearest to `alfa`, of the last sweep's points.
     std::optional<float> NearestSweptAlfa(double alfa) const;
 
@@ -103,6 +106,7 @@ private:
     QueuedOutput output_;
     modalsynth::SynthesisEngine engine_;
     QMenu* popupMenu1_;
+    ReportSaver* reports_;
     QShortcut* stopShortcut_;
     // Stored layout: what stays fixed while the window is resized.
     int chartHeight_;

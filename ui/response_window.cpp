@@ -208,6 +208,10 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
     chartMenu_ = AttachChartMenu(this, responseView_,
                                  [this](const QString& extension) { return ResponsePictureName(shownAlfa_, extension); });
+    QAction* reportItem = chartMenu_->addAction(QStringLiteral("Отчёт…"), this, [this] { emit ReportRequested(shownAlfa_); });
+    reportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    reportItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(reportItem);
 
     connect(slider_, &QSlider::valueChanged, this, [this](int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= sweptAlfas_.size())

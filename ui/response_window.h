@@ -69,6 +69,10 @@ public:
     ResponseOverlayControls& Overlays() { return *overlays_; }
     QString ReportText() const { return report_->toPlainText(); }
 
+signals:
+    // "Отчёт…" (Ctrl+R) for the alfa shown.
+    void ReportRequested(float alfa);
+
 public slots:
     void CopyChart();
     // Writes the response chart to `path`; an error box on failure.

@@ -579,10 +579,11 @@ private slots:
     {
         Open(kUnitPlant);
         QMenu* menu = form->PopupMenu1();
-        QCOMPARE(menu->actions().size(), 5);  // the two copies, then a separator and the items below it
+        QCOMPARE(menu->actions().size(), 6);  // the two copies, then a separator and the items below it
         QVERIFY(menu->actions()[2]->isSeparator());
         QCOMPARE(menu->actions()[3]->text(), QStringLiteral("Переходный процесс…"));
         QCOMPARE(menu->actions()[4]->text(), QStringLiteral("Параметры…"));
+        QCOMPARE(menu->actions()[5]->text(), QStringLiteral("Отчёт…"));
         QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("N1"));
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Скопировать график в буфер"));
         QCOMPARE(menu->actions()[1]->objectName(), QStringLiteral("N2"));

@@ -1,0 +1,41 @@
+// report [ALFA]: the sweep's log lines on standard output, and the lab report
+// of the sweep and of the design for ALFA (the sweep's optimum by default) as
+// PDF and HTML, laid out by the picture module.
+#include "command.h"
+
+#include "exit_error.h"
+#include "report_content.h"
+#include "standard_streams.h"
+
+#include <exception>
+
+namespace modalsynth::cli {
+
+// A typed ALFA that is not a number is the coefficient command's message
+// (status 1). A fault of the sweep or of the coefficients is an error with
+// no report; a fault during the design's run is in the report, which is
+// written, and then is an error.
+int RunReport(CommandContext& context)
+{
+    report::ReportRequest request{context.parameterFile, std::nullopt};
+    if (context.options.reportAlfaGiven) {
+        StderrMessages messages;
+        if (!context.engine.TakeTypedAlfa(context.options.typedAlfa, messages))
+            return kExitMessage;
+        request.alfa = context.engine.alfa;
+    }
+    StdoutLog log;
+    const report::ReportContent content = report::ComputeReport(request, log, context.engine.onParameterText);
+    const pictures::ReportFiles files =
+        context.pictures->report(content, {.pdf = context.pdf.has_value(), .html = context.html.has_value()});
+    if (context.pdf)
+        context.pdf->Write(files.pdf);
+    if (context.html)
+        context.html->Write(files.html);
+    CommitAll({Given(context.pdf), Given(context.html)});
+    if (content.design && content.design->analysis.fault)
+        std::rethrow_exception(content.design->analysis.fault);
+    return 0;
+}
+
+}  // namespace modalsynth::cli

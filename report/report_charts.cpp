@@ -1,0 +1,77 @@
+#include "report_charts.h"
+
+#include "alfa_text.h"
+#include "chart_picture.h"
+#include "modal_chart.h"
+#include "report_document.h"
+#include "response_chart.h"
+
+#include <QApplication>
+#include <QtCharts/QChartView>
+
+namespace modalsynth::report {
+namespace {
+
+// A chart view of a fixed size that is never shown on a screen.
+class HiddenView {
+public:
+    explicit HiddenView(QSize size)
+    {
+        view_.setFrameShape(QFrame::NoFrame);
+        view_.setAttribute(Qt::WA_DontShowOnScreen);
+        view_.resize(size);
+        view_.show();
+    }
+    QChart* Chart() { return view_.chart(); }
+    QByteArray Svg()
+    {
+        QApplication::processEvents();
+        return ChartPicture(&view_, PictureFormat::Svg);
+    }
+
+private:
+    QChartView view_;
+};
+
+QSize Size(ReportChart chart)
+{
+    return QSize(ReportDocument::Width(chart), ReportDocument::Height(chart));
+}
+
+QByteArray SweepSvg(const ReportContent& content)
+{
+    HiddenView view(Size(ReportChart::Sweep));
+    ModalChart chart(view.Chart());
+    for (int index = 0; index < ChartRecorder::kSeriesCount; ++index)
+        for (const ChartPoint& point : content.sweepChart.Series(index))
+            chart.AddPoint(index, point.x, point.y, point.colour);
+    if (content.optimum)
+        chart.MarkOptimum(content.optimum->alfa, content.optimum->e);
+    chart.ShowSweepChecks(content.checks);
+    chart.Publish();
+    return view.Svg();
+}
+
+QByteArray ResponseSvg(const ReportDesign& design, double u0)
+{
+    HiddenView view(Size(ReportChart::Response));
+    ResponseChart chart(view.Chart());
+    chart.Clear(u0, AlfaText(design.analysis.alfa));
+    for (const analysis::TrajectoryRow& row : design.trajectory)
+        chart.Row(row);
+    chart.Publish();
+    return view.Svg();
+}
+
+}  // namespace
+
+ReportCharts DrawReportCharts(const ReportContent& content)
+{
+    ReportCharts charts;
+    charts.sweepSvg = SweepSvg(content);
+    if (content.design)
+        charts.responseSvg = ResponseSvg(*content.design, content.model.u0);
+    return charts;
+}
+
+}  // namespace modalsynth::report

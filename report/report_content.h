@@ -1,0 +1,66 @@
+#pragma once
+
+// Everything a lab report shows, computed once and handed on as a value: the
+// sweep with its log lines, chart points, optimum and checks, and the design
+// of one alfa with its trajectory, margins, clipped loop and spread. No Qt:
+// the command line computes it and the picture module lays it out.
+#include "chart_recorder.h"
+#include "clipped_response.h"
+#include "design_analysis.h"
+#include "engine_interfaces.h"
+#include "loop_margins.h"
+#include "parameter_snapshot.h"
+#include "plant_spread.h"
+#include "sweep_checks.h"
+#include "synthesis_engine.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace modalsynth::report {
+
+// The design of the chosen alfa.
+struct ReportDesign {
+    bool fromSweep = false;  // the sweep's optimum, not an alfa given
+    analysis::DesignReport analysis;
+    std::vector<analysis::TrajectoryRow> trajectory;  // every row of the run
+    analysis::LoopMargins margins;
+    analysis::ClippedReport clipped;
+    analysis::SpreadReport spread;  // with the default percent, samples and seed
+    std::string json;               // as `response ALFA --saturate --spread 10 --json` writes it
+};
+
+struct ReportContent {
+    std::string version;    // the program's
+    std::string createdAt;  // local time, "2026-12-16 11:20:03"
+    std::filesystem::path parameterFile;      // absolute
+    std::optional<std::string> parameterBytes;  // the file as read; none when it does not exist
+    ModelParameters model;
+    std::vector<std::string> warnings;  // about values present but not read
+    std::vector<std::string> sweepLog;  // the log lines of the sweep, the echo first
+    ChartRecorder sweepChart;
+    std::optional<SynthesisEngine::Optimum> optimum;
+    analysis::SweepChecks checks;
+    std::string u0LimitLine, eulerLine;
+    std::optional<ReportDesign> design;  // none when no alfa was given and the sweep found no optimum
+};
+
+// What a report is computed from. `alfa` empty takes the sweep's optimum.
+struct ReportRequest {
+    std::filesystem::path parameterFile;
+    std::optional<float> alfa;
+};
+
+// Runs the sweep on the file (its log lines also go to `log`), then analyses
+// the chosen design. `onParameterText` sees the text read, as the engine's
+// hook of that name. A fault of the sweep or of the coefficients is thrown;
+// a stop requested through `cancel` throws RunCancelled.
+ReportContent ComputeReport(const ReportRequest& request, LogSink& log,
+                            const std::function<void(const ParameterSnapshot&)>& onParameterText = nullptr,
+                            std::stop_token cancel = {});
+
+}  // namespace modalsynth::report

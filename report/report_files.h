@@ -1,0 +1,20 @@
+#pragma once
+
+#include "report_charts.h"
+#include "report_content.h"
+#include "report_document.h"
+
+#include <QByteArray>
+
+namespace modalsynth::report {
+
+// The report as one self-contained HTML5 file: UTF-8, lang="ru", the charts
+// as inline SVG, a style sheet for the screen and one for print.
+QByteArray ReportHtml(const ReportDocument& document, const ReportCharts& charts);
+
+// The report as a PDF: A4, page numbers, the charts as vector graphics,
+// text in embedded fonts, the title and the author (the user's name) in the
+// metadata, the parameter file and the design's JSON attached.
+QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts, const ReportContent& content);
+
+}  // namespace modalsynth::report

@@ -1,0 +1,197 @@
+// "Отчёт…" of the main window and of the window "Переходный процесс" on Qt's
+// offscreen platform: the report written from the window equals the command
+// line's report of the same file and alfa in every number.
+#include "TForm1.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest/QtTest>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using modalsynth::test::TempDir;
+
+class RecordingPresenter : public MessagePresenter {
+public:
+    explicit RecordingPresenter(QStringList& errors) : errors_(errors) {}
+    void ShowMessage(const std::string&) override {}
+    void ShowError(const std::string& text) override { errors_ << QString::fromStdString(text); }
+
+private:
+    QStringList& errors_;
+};
+
+// Chooses the given paths in turn and records the names offered and the errors.
+class ScriptedReportDialogs : public ReportDialogs {
+public:
+    struct Script {
+        QList<std::filesystem::path> paths;
+        QStringList offered, errors;
+    };
+    explicit ScriptedReportDialogs(Script& script) : script_(script) {}
+    std::optional<std::filesystem::path> AskReportPath(const QString& defaultName) override
+    {
+        script_.offered << defaultName;
+        if (script_.paths.isEmpty())
+            return std::nullopt;
+        return script_.paths.takeFirst();
+    }
+    void ShowError(const QString& text) override { script_.errors << text; }
+
+private:
+    Script& script_;
+};
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// The output of a program, which must exit 0.
+QByteArray Output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+// The text of a report without its line of date and time, which differs.
+QStringList ReportText(const std::filesystem::path& pdf)
+{
+    QStringList lines = QString::fromUtf8(Output("pdftotext", {"-layout", "-enc", "UTF-8",
+                                                               QString::fromStdString(pdf.string()), "-"}))
+                            .split('\n');
+    lines.removeIf([](const QString& line) { return line.contains(QStringLiteral("Дата и время")); });
+    return lines;
+}
+
+// The design's JSON attached to a PDF.
+std::string AttachedJson(const std::filesystem::path& pdf, const std::filesystem::path& folder)
+{
+    Output("pdfdetach", {"-save", "1", "-o", QString::fromStdString((folder / "attached.json").string()),
+                         QString::fromStdString(pdf.string())});
+    return FileBytes(folder / "attached.json");
+}
+
+}  // namespace
+
+class ReportWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempDir> dir;
+    std::unique_ptr<TForm1> form;
+    QStringList errors;
+    ScriptedReportDialogs::Script script;
+    std::filesystem::path params;
+
+    void Open()
+    {
+        dir = std::make_unique<TempDir>();
+        params = dir->Write("modalsynth.txt", FileBytes(MODALSYNTH_SHIPPED_FILE));
+        errors.clear();
+        script = {};
+        form = std::make_unique<TForm1>(params, nullptr, std::make_unique<RecordingPresenter>(errors));
+        form->Reports()->SetDialogs(std::make_unique<ScriptedReportDialogs>(script));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // The command line's report of the same file as PDF.
+    std::filesystem::path CliReport(const QStringList& alfa)
+    {
+        const std::filesystem::path pdf = dir->Path() / "cli.pdf";
+        Output(MODALSYNTH_CLI, QStringList{"--params", QString::fromStdString(params.string()), "--pdf",
+                                           QString::fromStdString(pdf.string()), "report"} + alfa);
+        return pdf;
+    }
+
+private slots:
+    void reportItemStandsLastBelowTheSeparatorWithCtrlR()
+    {
+        Open();
+        const QList<QAction*> actions = form->PopupMenu1()->actions();
+        QCOMPARE(actions.last()->text(), QStringLiteral("Отчёт…"));
+        QCOMPARE(actions.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QVERIFY(actions.at(2)->isSeparator());
+        QVERIFY(actions.indexOf(actions.last()) > 2);
+    }
+
+    void ctrlRWritesTheOptimumsReportEqualToTheCommandLines()
+    {
+        Open();
+        const std::filesystem::path pdf = dir->Path() / "window.pdf";
+        script.paths << pdf;
+        QSignalSpy saved(form->Reports(), &ReportSaver::Saved);
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 120000);
+        QCOMPARE(script.errors, QStringList());
+        QVERIFY(QRegularExpression(QStringLiteral("^modalsynth-report-alfa[^-]+-\\d{4}-\\d\\d-\\d\\d\\.pdf$"))
+                    .match(script.offered.value(0))
+                    .hasMatch());
+        const std::filesystem::path cli = CliReport({});
+        QCOMPARE(ReportText(pdf), ReportText(cli));
+        QCOMPARE(AttachedJson(pdf, dir->Path()), AttachedJson(cli, dir->Path()));
+        QCOMPARE(TestFolderEntries(), (QStringList{"attached.json", "cli.pdf", "modalsynth.txt", "window.pdf"}));
+    }
+
+    void designViewReportsItsAlfaAsHtml()
+    {
+        Open();
+        form->OpenResponseWindow(7.5f);
+        ResponseWindow* response = form->Response();
+        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 1, 120000);
+        const QList<QAction*> actions = response->ChartMenu()->actions();
+        QCOMPARE(actions.last()->text(), QStringLiteral("Отчёт…"));
+        const std::filesystem::path html = dir->Path() / "window.html";
+        script.paths << html;
+        QSignalSpy saved(form->Reports(), &ReportSaver::Saved);
+        actions.last()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 120000);
+        QVERIFY(script.offered.value(0).startsWith(QStringLiteral("modalsynth-report-alfa7.5-")));
+        const std::string text = FileBytes(html);
+        QVERIFY(text.starts_with("<!DOCTYPE html>"));
+        QVERIFY(text.find("alfa = 7.5 1/с (задана)") != std::string::npos);
+        QVERIFY(text.find("alfa=7.50000 Ke=") != std::string::npos);
+    }
+
+    void aFileThatCannotBeWrittenIsNamedWithTheReason()
+    {
+        Open();
+        const std::filesystem::path blocked = dir->Write("blocker", "x") / "report.pdf";
+        script.paths << blocked << params;
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(script.errors.size(), 1, 120000);
+        QVERIFY2(script.errors[0].contains(QString::fromStdString(blocked.parent_path().string())), qPrintable(script.errors[0]));
+        form->PopupMenu1()->actions().last()->trigger();
+        QTRY_COMPARE(script.errors.size(), 2);
+        QVERIFY(script.errors[1].contains(QStringLiteral("это файл параметров")));
+        QCOMPARE(FileBytes(params), FileBytes(MODALSYNTH_SHIPPED_FILE));
+        QCOMPARE(TestFolderEntries(), (QStringList{"blocker", "modalsynth.txt"}));
+    }
+
+    void cleanup() { form.reset(); }
+
+private:
+    QStringList TestFolderEntries() const
+    {
+        QStringList names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir->Path()))
+            names << QString::fromStdString(entry.path().filename().string());
+        names.sort();
+        return names;
+    }
+};
+
+QTEST_MAIN(ReportWindowTest)
+#include "report_window_test.moc"

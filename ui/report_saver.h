@@ -1,0 +1,77 @@
+#pragma once
+
+#include "latest_job_runner.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QThread>
+#include <QProgressDialog>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+// Where the report goes, and how a failure is shown. Tests substitute their own.
+class ReportDialogs {
+public:
+    virtual ~ReportDialogs() = default;
+    // The file to write (.pdf or .html) offered as `defaultName`; nothing when the user cancels.
+    virtual std::optional<std::filesystem::path> AskReportPath(const QString& defaultName) = 0;
+    virtual void ShowError(const QString& text) = 0;
+};
+
+// The save dialog with PDF or HTML, and the error box.
+class FileReportDialogs : public ReportDialogs {
+public:
+    explicit FileReportDialogs(QWidget* parent) : parent_(parent) {}
+    std::optional<std::filesystem::path> AskReportPath(const QString& defaultName) override;
+    void ShowError(const QString& text) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+// "Отчёт…": asks where, then computes the report (the sweep and the design)
+// off the window's thread, draws its charts on it, and lays out and writes
+// the file (PDF or HTML by its extension) off it again, atomically. A
+// progress mark shows when the work takes more than 0.3 s; the latest
+// request wins. A failure names the file and the reason.
+class ReportSaver : public QObject {
+    Q_OBJECT
+
+public:
+    // `dialogs` null: the real save dialog and error box.
+    ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs);
+    ~ReportSaver() override;
+
+    // The report of the parameter file for `alfa`, or for the sweep's optimum
+    // when empty; `nameAlfa` is the alfa the default file name shows, when known.
+    void Save(const std::filesystem::path& parameterFile, std::optional<float> alfa, std::optional<float> nameAlfa);
+    bool Busy() const { return busy_; }
+    void SetDialogs(std::unique_ptr<ReportDialogs> dialogs) { dialogs_ = std::move(dialogs); }
+    // Whether the progress mark shows now.
+    bool ProgressShown() const { return progress_ && progress_->isVisible(); }
+
+    // The default file name: modalsynth-report-alfa<alfa>-<date>.pdf.
+    static QString DefaultName(std::optional<float> alfa);
+
+signals:
+    // The report was written to `path`.
+    void Saved(const QString& path);
+
+private:
+    void Finish(unsigned generation, const QString& error, const QString& path);
+
+    QWidget* window_;
+    std::unique_ptr<ReportDialogs> dialogs_;
+    QTimer progressDelay_;
+    QPointer<QProgressDialog> progress_;
+    unsigned generation_ = 0;
+    bool busy_ = false;
+    // Lays out and writes: a QThread, whose event dispatcher the text layout's timers need.
+    std::unique_ptr<QThread> writer_;
+    LatestJobRunner computer_;  // last: its thread ends first
+};
