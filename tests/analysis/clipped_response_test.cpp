@@ -106,6 +106,36 @@ TEST(ClippedResponse, UnstableLinearLoopBecomesALimitCycle)
     EXPECT_EQ(SettlingNote(report), kOscillationNote);
 }
 
+TEST(ClippedResponse, SmallLimitCycleOfUIsAnOscillationThoughYStaysInTheBand)
+{
+    // Beyond the stability boundary with u0 = 0.3 the clipped loop settles
+    // into a small limit cycle: y stays within 1.5 % of 1 while u goes from
+    // one limit to the other. Counted here from the rows themselves.
+    ModelParameters model = test::ShippedModel();
+    model.tfinite = 20;
+    model.u0 = 0.3f;
+    const auto alfa = static_cast<float>(*StabilityBoundary(model) * 1.5);
+    RecordedRows rows;
+    const ClippedReport report = AnalyseClippedDesign(model, alfa, &rows);
+    int uSwings = 0, lastSide = 0;
+    for (const TrajectoryRow& row : rows.rows) {
+        if (row.t <= model.tfinite / 2)
+            continue;
+        EXPECT_LT(std::fabs(row.y - 1), 0.05) << "t " << row.t;
+        const int side = row.u > model.u0 ? 1 : row.u < -model.u0 ? -1 : 0;
+        if (side != 0 && lastSide != 0 && side != lastSide)
+            ++uSwings;
+        if (side != 0)
+            lastSide = side;
+    }
+    EXPECT_GE(uSwings, 2);
+    EXPECT_TRUE(report.run.completed);
+    EXPECT_TRUE(report.run.metrics.settlingTime5);  // y itself settles within 5 %
+    EXPECT_TRUE(report.oscillates);
+    EXPECT_FALSE(report.settled);
+    EXPECT_EQ(SettlingNote(report), kOscillationNote);
+}
+
 TEST(ClippedResponse, NegativeU0LimitsByItsMagnitude)
 {
     ModelParameters model = test::ShippedModel();
