@@ -106,6 +106,21 @@ TEST(LoopMargins, ConditionallyStableLoopReportsTheReductionInDecibels)
     EXPECT_EQ(margins.gainCrossovers.size(), 1u);
 }
 
+TEST(LoopMargins, PoleAtTheOriginDoesNotBoundTheSensitivityGrid)
+{
+    // L = 4 / (s (s + 1)): the closed loop s^2 + s + 4 is lightly damped, so
+    // |S| peaks above 1 at a finite frequency; the pole at s = 0 is no
+    // characteristic frequency of the search.
+    const std::vector<double> n{4}, d{1, 1, 0};
+    const LoopMargins margins = ComputeLoopMargins(n, d);
+    const auto [peak, at] = DenseSensitivityPeak(n, d, 1e-3, 1e3);
+    ASSERT_GT(peak, 1.1);
+    ExpectRelative(margins.sensitivityPeak, peak, 1e-6);
+    ExpectRelative(margins.sensitivityPeakFrequency, at, 1e-3);
+    EXPECT_TRUE(margins.phaseCrossovers.empty());
+    ASSERT_EQ(margins.gainCrossovers.size(), 1u);
+}
+
 TEST(LoopMargins, EveryCrossoverIsListedAndTheClosestGainMarginIsSelected)
 {
     // A lower and an upper gain limit, one phase crossover each:
