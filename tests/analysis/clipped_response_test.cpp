@@ -106,6 +106,74 @@ TEST(ClippedResponse, UnstableLinearLoopBecomesALimitCycle)
     EXPECT_EQ(SettlingNote(report), kOscillationNote);
 }
 
+TEST(ClippedResponse, SmallLimitCycleOfUIsAnOscillationThoughYStaysInTheBand)
+{
+    // Beyond the stability boundary with u0 = 0.3 the clipped loop settles
+    // into a small limit cycle: y stays within 1.5 % of 1 while u goes from
+    // one limit to the other. Counted here from the rows themselves.
+    ModelParameters model = test::ShippedModel();
+    model.tfinite = 20;
+    model.u0 = 0.3f;
+    const auto alfa = static_cast<float>(*StabilityBoundary(model) * 1.5);
+    RecordedRows rows;
+    const ClippedReport report = AnalyseClippedDesign(model, alfa, &rows);
+    int uSwings = 0, lastSide = 0;
+    for (const TrajectoryRow& row : rows.rows) {
+        if (row.t <= model.tfinite / 2)
+            continue;
+        EXPECT_LT(std::fabs(row.y - 1), 0.05) << "t " << row.t;
+        const int side = row.u > model.u0 ? 1 : row.u < -model.u0 ? -1 : 0;
+        if (side != 0 && lastSide != 0 && side != lastSide)
+            ++uSwings;
+        if (side != 0)
+            lastSide = side;
+    }
+    EXPECT_GE(uSwings, 2);
+    EXPECT_TRUE(report.run.completed);
+    EXPECT_TRUE(report.run.metrics.settlingTime5);  // y itself settles within 5 %
+    EXPECT_TRUE(report.oscillates);
+    EXPECT_FALSE(report.settled);
+    EXPECT_EQ(SettlingNote(report), kOscillationNote);
+}
+
+TEST(ClippedResponse, NegativeU0LimitsByItsMagnitude)
+{
+    ModelParameters model = test::ShippedModel();
+    RecordedRows positive, negative;
+    const ClippedReport plus = AnalyseClippedDesign(model, 13, &positive);
+    model.u0 = -model.u0;
+    const ClippedReport minus = AnalyseClippedDesign(model, 13, &negative);
+    EXPECT_EQ(minus.limit, 10.0f);
+    ASSERT_EQ(negative.rows.size(), positive.rows.size());
+    for (std::size_t i = 0; i < positive.rows.size(); ++i)
+        ExpectSameRow(negative.rows[i], positive.rows[i], i);
+    EXPECT_EQ(minus.firstClipTime, plus.firstClipTime);
+    EXPECT_EQ(minus.settled, plus.settled);
+}
+
+TEST(ClippedResponse, NegatedPlantGainGivesTheMirroredRun)
+{
+    // With -Ku the controller's gain Ke changes sign and b2, b1 stay: u is
+    // negated exactly, the plant receives the same Ku u, and y is the same.
+    // The clip and its first time must not depend on the sign of u.
+    ModelParameters model = test::ShippedModel();
+    RecordedRows plain, mirrored;
+    const ClippedReport a = AnalyseClippedDesign(model, 13, &plain);
+    model.Ku = -model.Ku;
+    const ClippedReport b = AnalyseClippedDesign(model, 13, &mirrored);
+    EXPECT_EQ(b.coefficients.Ke, -a.coefficients.Ke);
+    EXPECT_EQ(b.coefficients.b2, a.coefficients.b2);
+    ASSERT_EQ(mirrored.rows.size(), plain.rows.size());
+    for (std::size_t i = 0; i < plain.rows.size(); ++i) {
+        ASSERT_EQ(mirrored.rows[i].y, plain.rows[i].y) << "row " << i;
+        ASSERT_EQ(mirrored.rows[i].u, -plain.rows[i].u) << "row " << i;
+    }
+    ASSERT_TRUE(a.firstClipTime);
+    EXPECT_EQ(b.firstClipTime, a.firstClipTime);
+    EXPECT_EQ(b.settled, a.settled);
+    EXPECT_EQ(b.oscillates, a.oscillates);
+}
+
 TEST(ClippedErrorAlongAlfa, MatchesTheClippedRunOfEachAlfa)
 {
     const ModelParameters model = test::ShippedModel();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -105,6 +106,21 @@ TEST(LoopMargins, ConditionallyStableLoopReportsTheReductionInDecibels)
     EXPECT_EQ(margins.gainCrossovers.size(), 1u);
 }
 
+TEST(LoopMargins, PoleAtTheOriginDoesNotBoundTheSensitivityGrid)
+{
+    // L = 4 / (s (s + 1)): the closed loop s^2 + s + 4 is lightly damped, so
+    // |S| peaks above 1 at a finite frequency; the pole at s = 0 is no
+    // characteristic frequency of the search.
+    const std::vector<double> n{4}, d{1, 1, 0};
+    const LoopMargins margins = ComputeLoopMargins(n, d);
+    const auto [peak, at] = DenseSensitivityPeak(n, d, 1e-3, 1e3);
+    ASSERT_GT(peak, 1.1);
+    ExpectRelative(margins.sensitivityPeak, peak, 1e-6);
+    ExpectRelative(margins.sensitivityPeakFrequency, at, 1e-3);
+    EXPECT_TRUE(margins.phaseCrossovers.empty());
+    ASSERT_EQ(margins.gainCrossovers.size(), 1u);
+}
+
 TEST(LoopMargins, EveryCrossoverIsListedAndTheClosestGainMarginIsSelected)
 {
     // A lower and an upper gain limit, one phase crossover each:
@@ -159,6 +175,79 @@ AxisCrossings BruteForceCrossings(const std::vector<double>& n, const std::vecto
     }
     return crossings;
 }
+
+// The selection rule applied to every crossover found by brute force: the
+// gain margin closest to 1 in |log|, the smallest phase margin (wrapped into
+// (-180, 180]), and the delay margin the least PM (rad) / w over the
+// crossovers with a positive phase margin.
+struct SelectionCase {
+    std::string name;
+    std::vector<double> numerator, denominator;
+    std::size_t phaseCrossovers, gainCrossovers;
+    auto NameParts() const { return std::make_tuple(name); }
+};
+
+class SelectedMargins : public testing::TestWithParam<SelectionCase> {};
+
+TEST_P(SelectedMargins, FollowTheRuleOverEveryCrossover)
+{
+    const SelectionCase& c = GetParam();
+    const LoopMargins margins = ComputeLoopMargins(c.numerator, c.denominator);
+    const AxisCrossings expected = BruteForceCrossings(c.numerator, c.denominator);
+    ASSERT_EQ(expected.phase.size(), c.phaseCrossovers);
+    ASSERT_EQ(expected.gain.size(), c.gainCrossovers);
+    ASSERT_EQ(margins.phaseCrossovers.size(), expected.phase.size());
+    ASSERT_EQ(margins.gainCrossovers.size(), expected.gain.size());
+    auto loop = [&](double w) { return Evaluate(c.numerator, {0, w}) / Evaluate(c.denominator, {0, w}); };
+
+    double gainMargin = 0, phaseCrossover = 0;
+    for (double w : expected.phase) {
+        const double factor = 1 / std::abs(loop(w));
+        if (gainMargin == 0 || std::fabs(std::log(factor)) < std::fabs(std::log(gainMargin))) {
+            gainMargin = factor;
+            phaseCrossover = w;
+        }
+    }
+    double phaseMargin = 1000, gainCrossover = 0;
+    std::optional<double> delayMargin;
+    for (double w : expected.gain) {
+        double degrees = 180 + std::arg(loop(w)) * 180 / std::numbers::pi;
+        if (degrees > 180)
+            degrees -= 360;
+        if (degrees < phaseMargin) {
+            phaseMargin = degrees;
+            gainCrossover = w;
+        }
+        if (degrees > 0)
+            delayMargin = std::min(delayMargin.value_or(1e300), degrees * std::numbers::pi / 180 / w);
+    }
+
+    ASSERT_TRUE(margins.gainMargin);
+    ExpectRelative(margins.gainMargin->gainMargin, gainMargin, 1e-6);
+    ExpectRelative(margins.gainMargin->frequency, phaseCrossover, 1e-9);
+    ASSERT_TRUE(margins.phaseMargin);
+    EXPECT_NEAR(margins.phaseMargin->phaseMarginDeg, phaseMargin, 1e-6);
+    ExpectRelative(margins.phaseMargin->frequency, gainCrossover, 1e-9);
+    for (std::size_t i = 0; i < expected.gain.size(); ++i) {
+        EXPECT_GT(margins.gainCrossovers[i].phaseMarginDeg, -180);
+        EXPECT_LE(margins.gainCrossovers[i].phaseMarginDeg, 180);
+    }
+    ASSERT_TRUE(delayMargin);
+    ASSERT_TRUE(margins.delayMargin);
+    ExpectRelative(*margins.delayMargin, *delayMargin, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, SelectedMargins,
+    testing::Values(
+        // 0.5 / (s (s^2 / 4 + 0.05 s + 1)): a resonance lifts |L| above 1 again
+        // around w = 2; of its three gain crossovers two have a positive phase
+        // margin and the third a negative one.
+        SelectionCase{"resonance", {0.5}, {0.25, 0.05, 1, 0}, 1, 3},
+        // 2 (s^2 + 0.5 s + 0.05) / (s^3 (0.1 s + 1)^2): gain margins 0.056 and
+        // 9.0; the upper one is the closer to 1.
+        SelectionCase{"upper_limit_closer", {2, 1, 0.1}, {0.01, 0.2, 1, 0, 0, 0}, 2, 1}),
+    test::ReadableCaseName{});
 
 struct ShippedDesignCase {
     double alfa;

@@ -1,10 +1,12 @@
 // The spread of the plant: the nominal run at p = 0, the same numbers for
-// the same seed, and the stable share against an independent Routh test.
+// the same seed, every run and the envelope against the fifteen steps
+// written out, and the stable share against an independent Routh test.
 #include "coefficients.h"
 #include "closed_loop_poles.h"
 #include "design_analysis.h"
 #include "exceptions.h"
 #include "plant_spread.h"
+#include "reference_run.h"
 #include "shipped_model.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +170,94 @@ TEST(PlantSpread, AcrossTheStabilityBoundaryTheUnstableSamplesHaveARightHalfPlan
     }
     EXPECT_EQ(spread.stableShare, static_cast<double>(stable) / static_cast<double>(spread.runs.size()));
     EXPECT_LT(*spread.trueDegreeOfStability.value, 0);
+    // A run that never settles within 5 % (a diverging one) is the worst
+    // settling time, and a run without e the worst e: the first of each.
+    auto first = [&](auto missing) {
+        return static_cast<std::size_t>(std::find_if(spread.runs.begin(), spread.runs.end(), missing) - spread.runs.begin());
+    };
+    const std::size_t unsettled = first([](const SpreadRun& r) { return !r.run.metrics.settlingTime5; });
+    const std::size_t withoutE = first([](const SpreadRun& r) { return !r.run.metrics.e; });
+    ASSERT_LT(unsettled, spread.runs.size());
+    ASSERT_LT(withoutE, spread.runs.size());
+    EXPECT_FALSE(spread.settlingTime5.value);
+    EXPECT_EQ(spread.settlingTime5.run, unsettled);
+    EXPECT_EQ(spread.settlingTime5.plant.Ku, spread.runs[unsettled].plant.Ku);
+    EXPECT_FALSE(spread.e.value);
+    EXPECT_EQ(spread.e.run, withoutE);
+}
+
+TEST(PlantSpread, EveryPlantRunsWithTheNominalControllerAndStepInsideTheEnvelope)
+{
+    const ModelParameters model = test::ShippedModel();
+    SpreadOptions options;
+    options.percent = 20;
+    options.samples = 8;
+    options.workers = 2;
+    const SpreadReport spread = AnalyseSpread(model, 13, options);
+    const reference::Plant nominal{model.x1, model.Ku, model.part, model.a2, model.a1, model.factor, model.tfinite};
+    const reference::Controller controller = reference::Design(nominal, 13);
+    const float dt = reference::Step(nominal);
+    ASSERT_EQ(spread.runs.size(), 24u);
+    std::vector<EnvelopeRow> envelope;
+    for (const SpreadRun& run : spread.runs) {
+        reference::Plant plant = nominal;
+        plant.a2 = run.plant.a2;
+        plant.a1 = run.plant.a1;
+        plant.Ku = run.plant.Ku;
+        plant.part = run.plant.part;
+        const reference::Run expected = reference::Simulate(plant, controller, dt);
+        ASSERT_TRUE(expected.completed);
+        EXPECT_EQ(run.run.metrics.e, expected.e);
+        EXPECT_EQ(run.run.metrics.umax, expected.umax);
+        EXPECT_EQ(run.run.passes + 1, static_cast<std::int64_t>(expected.rows.size()));
+        for (std::size_t i = 0; i < expected.rows.size(); ++i) {
+            const reference::Row& row = expected.rows[i];
+            if (i == envelope.size()) {
+                envelope.push_back({row.t, row.y, row.y, row.u, row.u});
+                continue;
+            }
+            envelope[i].yMin = std::min<double>(envelope[i].yMin, row.y);
+            envelope[i].yMax = std::max<double>(envelope[i].yMax, row.y);
+            envelope[i].uMin = std::min<double>(envelope[i].uMin, row.u);
+            envelope[i].uMax = std::max<double>(envelope[i].uMax, row.u);
+        }
+    }
+    ASSERT_EQ(spread.envelope.size(), envelope.size());
+    for (std::size_t i = 0; i < envelope.size(); ++i) {
+        ASSERT_EQ(spread.envelope[i].t, envelope[i].t) << "row " << i;
+        ASSERT_EQ(spread.envelope[i].yMin, envelope[i].yMin) << "row " << i;
+        ASSERT_EQ(spread.envelope[i].yMax, envelope[i].yMax) << "row " << i;
+        ASSERT_EQ(spread.envelope[i].uMin, envelope[i].uMin) << "row " << i;
+        ASSERT_EQ(spread.envelope[i].uMax, envelope[i].uMax) << "row " << i;
+    }
+}
+
+TEST(PlantSpread, SamplesFallOnBothSidesOfEveryNominalValue)
+{
+    const ModelParameters model = test::ShippedModel();
+    SpreadOptions options;
+    options.percent = 20;
+    const std::vector<PlantValues> plants = SpreadPlants(model, options);
+    ASSERT_EQ(plants.size(), 16u + 200u);
+    const double nominal[] = {model.a2, model.a1, model.Ku, model.part};
+    for (std::size_t k = 0; k < 4; ++k) {
+        double lowest = 2, highest = 0, sum = 0;  // factors of the nominal value
+        for (std::size_t i = 16; i < plants.size(); ++i) {
+            const float values[] = {plants[i].a2, plants[i].a1, plants[i].Ku, plants[i].part};
+            const double factor = values[k] / nominal[k];
+            lowest = std::min(lowest, factor);
+            highest = std::max(highest, factor);
+            sum += factor;
+        }
+        // 200 uniform draws over [0.8, 1.2]: none below 0.85 (or none above
+        // 1.15) has a chance of 0.875^200 < 1e-11; their mean lies within
+        // 0.04 of 1 (five standard deviations).
+        EXPECT_GE(lowest, 0.8 * (1 - 1e-6)) << k;
+        EXPECT_LT(lowest, 0.85) << k;
+        EXPECT_GT(highest, 1.15) << k;
+        EXPECT_LE(highest, 1.2 * (1 + 1e-6)) << k;
+        EXPECT_NEAR(sum / 200, 1, 0.04) << k;
+    }
 }
 
 TEST(PlantSpread, WorstValuesAreTheExtremesOverTheRuns)

@@ -3,6 +3,8 @@
 // equations, and the Euler pass's matrix built by applying one pass to the
 // unit vectors.
 #include "euler_check.h"
+#include "reference_run.h"
+#include "sweep_checks.h"
 #include "swept_alfas.h"
 #include "u0_limit.h"
 
@@ -157,6 +159,39 @@ TEST(U0Limit, NoneWhenTheSweepNeverCrossesU0)
     model = StudentFile();
     model.u0 = 1e-3f;  // the first swept alfa is beyond already
     EXPECT_FALSE(FindU0Crossing(model, SweptAlfas(model)));
+}
+
+TEST(U0Limit, UmaxEqualToU0IsWithinTheLimit)
+{
+    // A unit plant: umax is the first pass's u = Ke = alfa^3, so u0 = 512 is
+    // met exactly at alfa = 8 and exceeded at 9.
+    const reference::Plant unit{1, 1, 0.01f, 1, 1, 10, 2};
+    ASSERT_EQ(reference::Simulate(unit, 8).umax, 512.0f);
+    ASSERT_EQ(reference::Simulate(unit, 9).umax, 729.0f);
+    ModelParameters model;
+    model.x1 = unit.x1;
+    model.Ku = unit.Ku;
+    model.part = unit.part;
+    model.a2 = unit.a2;
+    model.a1 = unit.a1;
+    model.factor = unit.factor;
+    model.tfinite = unit.tfinite;
+    model.dt = reference::Step(unit);
+    model.u0 = 512;
+    const std::optional<U0Crossing> crossing = FindU0Crossing(model, {7, 8, 9});
+    ASSERT_TRUE(crossing);
+    EXPECT_EQ(crossing->lastWithin, 8.0f);
+    EXPECT_EQ(crossing->firstBeyond, 9.0f);
+}
+
+TEST(SweepChecks, StudentFileLinesNameTheLimitAndTheLastAlfaWithinIt)
+{
+    // 8.434 and 8.25 as found independently above; 18.5 where the pass's
+    // own matrix first has a radius above 1.
+    const ModelParameters model = StudentFile();
+    const SweepChecks checks = CheckSweep(model);
+    EXPECT_EQ(U0LimitLine(checks), "umax = u0 при alfa = 8.434; наибольшая допустимая из перебора: 8.25");
+    EXPECT_TRUE(EulerLine(checks, model).starts_with("Моделирование (не контур) расходится с alfa = 18.5: ")) << EulerLine(checks, model);
 }
 
 TEST(EulerCheck, StudentFileDivergesFromEighteenPointFive)

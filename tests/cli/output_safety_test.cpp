@@ -75,6 +75,8 @@ TEST_F(OutputSafety, OutputThatNamesAnInputOrAnotherOutputIsRefused)
         {"csv_is_json", {"--csv", In("out.csv"), "--json", In("out.csv"), "response", "13"}},
         {"csv_is_json_new_file", {"--csv", In("new"), "--json", In("sub/../new"), "response", "13"}},
         {"png_is_svg", {"--png", In("out.png"), "--svg", In("./out.png"), "sweep"}},
+        {"envelope_csv_is_params", {"--envelope-csv", params, "--spread", "10", "response", "13"}},
+        {"envelope_csv_is_csv", {"--envelope-csv", In("out.csv"), "--csv", In("out.csv"), "--spread", "10", "response", "13"}},
     };
     // Checked before the picture module is loaded: the same without it.
     const auto before = test::FolderFiles(dir.Path());

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace modalsynth {
 namespace {
@@ -157,6 +159,70 @@ TEST_F(RobustnessCommand, MarginsCommandPrintsAndWritesTheTableAlongTheSweepsAlf
     char expected[128];
     std::snprintf(expected, sizeof expected, "Минимум e при ограничении u: e=%.5f при alfa=%.3f\n", smallest, at);
     EXPECT_TRUE(out.ends_with(expected)) << out.substr(out.rfind("Минимум"));
+}
+
+TEST_F(RobustnessCommand, SaturatedJsonSaysThatATinyLimitNeverSettles)
+{
+    // With |u| <= 0.01 the plant's y rises by at most Ku u0 tfinite = 0.1.
+    std::string file = test::kExampleFile;
+    file.replace(file.find("u0=10"), 5, "u0=0.01");
+    params = dir.Write("params.txt", file);
+    ASSERT_EQ(Run("--saturate --json '" + Path("s.json") + "' response 13"), 0);
+    const json saturated = Json("s.json")["saturated"];
+    EXPECT_TRUE(saturated["completed"].get<bool>());
+    EXPECT_LT(saturated["metrics"]["peak"].get<double>(), 0.1 + 1e-6);
+    EXPECT_FALSE(saturated["settled"].get<bool>());
+    EXPECT_FALSE(saturated["oscillates"].get<bool>());
+}
+
+// Splits a CSV line at its commas, empty cells included.
+std::vector<std::string> Cells(const std::string& line)
+{
+    std::vector<std::string> cells(1);
+    for (char c : line) {
+        if (c == ',')
+            cells.emplace_back();
+        else
+            cells.back().push_back(c);
+    }
+    return cells;
+}
+
+TEST_F(RobustnessCommand, MarginsTableLeavesTheDelayMarginEmptyBeyondTheStabilityBoundary)
+{
+    // The shipped plant's loop with both lags is stable below alfa = 38.60:
+    // there the phase margin is positive and the delay margin exists; beyond
+    // it the phase margin is negative and no delay margin exists.
+    std::string file = test::kExampleFile;
+    file.replace(file.find("alfa1=5"), 7, "alfa1=30");
+    file.replace(file.find("alfa2=15"), 8, "alfa2=50");
+    file.replace(file.find("alfastep=0.5"), 12, "alfastep=2");
+    params = dir.Write("params.txt", file);
+    ASSERT_EQ(Run("--csv '" + Path("m.csv") + "' margins"), 0);
+    std::istringstream table(ReadText(Path("m.csv")));
+    std::string line;
+    std::getline(table, line);
+    std::size_t stable = 0, unstable = 0;
+    while (std::getline(table, line)) {
+        SCOPED_TRACE(line);
+        const std::vector<std::string> cells = Cells(line);
+        ASSERT_EQ(cells.size(), 6u);
+        const double alfa = std::stod(cells[0]), phaseMargin = std::stod(cells[2]);
+        if (alfa < 38.60) {
+            ++stable;
+            EXPECT_GT(phaseMargin, 0);
+            ASSERT_FALSE(cells[3].empty());
+            EXPECT_GT(std::stod(cells[3]), 0);
+        } else {
+            ++unstable;
+            EXPECT_LT(phaseMargin, 0);
+            EXPECT_EQ(cells[3], "");
+        }
+    }
+    EXPECT_EQ(stable, 5u);    // 30, 32, ..., 38
+    EXPECT_EQ(unstable, 5u);  // 40, 42, ..., 48
+    EXPECT_NE(ReadText(Path("out")).find("alfa=40.000 ЗУ="), std::string::npos);
+    EXPECT_NE(ReadText(Path("out")).find(" ЗЗ=нет "), std::string::npos);
 }
 
 struct UsageCase {

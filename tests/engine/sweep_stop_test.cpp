@@ -52,10 +52,13 @@ TEST_P(StoppedSweep, ClosesOnTheRunsBeforeTheStop)
 
 TEST_P(StoppedSweep, StopBeforeAnyRunFindsNoOptimum)
 {
-    // One alfa whose run is 10^7 passes long: a stop while it is awaited abandons it.
+    // One alfa whose run is 10^7 passes long: a stop while it is awaited
+    // abandons it. On the calling thread the run is never awaited and ends
+    // first however long it is: there 10^5 passes show it.
+    const std::string tfinite = GetParam() == 0 ? "10" : "1000";
     const SweepOutput stopped = RunSweep(
         "[Data]\nx1=0\nKu=1\npart=0.01\nu0=1e30\n[L1P]\na2=1\na1=1\n"
-        "[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=1\n[Model]\nfactor=100\ntfinite=1000\n",
+        "[alfa]\nalfa1=1\nalfa2=1.5\nalfastep=1\n[Model]\nfactor=100\ntfinite=" + tfinite + "\n",
         GetParam(), 0, 1);
     if (GetParam() == 0) {  // computed on the calling thread, the run ends first
         EXPECT_EQ(stopped.points, 1u);

@@ -27,14 +27,29 @@ struct Run {
     float e = 0, umax = 0, umin = 0;
 };
 
-inline Run Simulate(const Plant& p, float alfa)
+struct Controller {
+    float Ke, b2, b1;
+};
+
+// The modal controller of alfa for the plant.
+inline Controller Design(const Plant& p, float alfa)
+{
+    using L = long double;
+    const float Ke = float(L(alfa) * alfa * alfa * (L(p.a2) / p.Ku));
+    return {Ke, float(3 / (L(alfa) * alfa) - p.a1 / (L(p.Ku) * Ke)), float(3 / L(alfa) - 1 / (L(p.Ku) * Ke))};
+}
+
+// The plant's step dt: part / factor.
+inline float Step(const Plant& p) { return float((long double)(p.part) / p.factor); }
+
+// The run of the plant under a given controller with a given step.
+inline Run Simulate(const Plant& p, const Controller& c, float dt)
 {
     using L = long double;
     Run r;
-    r.Ke = float(L(alfa) * alfa * alfa * (L(p.a2) / p.Ku));
-    r.b2 = float(3 / (L(alfa) * alfa) - p.a1 / (L(p.Ku) * r.Ke));
-    r.b1 = float(3 / L(alfa) - 1 / (L(p.Ku) * r.Ke));
-    const float dt = float(L(p.part) / p.factor);
+    r.Ke = c.Ke;
+    r.b2 = c.b2;
+    r.b1 = c.b1;
 
     float y = 0, y1 = 0, y2 = 0, z1 = 0, z1d = 0, z2 = 0, z2d = 0, zPrev1 = 0, zPrev2 = 0;
     float dz = 0, ddz = 0, u = 0, umax = 0, E = 0, t = 0;
@@ -66,5 +81,8 @@ inline Run Simulate(const Plant& p, float alfa)
     r.umax = umax;
     return r;
 }
+
+// The run of alfa's modal controller with the plant's own step.
+inline Run Simulate(const Plant& p, float alfa) { return Simulate(p, Design(p, alfa), Step(p)); }
 
 }  // namespace reference
