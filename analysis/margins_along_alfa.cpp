@@ -3,22 +3,8 @@
 #include "coefficients.h"
 #include "exceptions.h"
 #include "plant_input_loop.h"
-#include "sweep_step.h"
 
 namespace modalsynth::analysis {
-
-std::vector<float> SweepAlfaValues(const ModelParameters& model)
-{
-    std::vector<float> alfas;
-    for (float alfa = model.alfa1; alfa < model.alfa2;) {
-        alfas.push_back(alfa);
-        const float next = NextSweepAlfa(alfa, model.alfastep);
-        if (!(next > alfa))
-            break;
-        alfa = next;
-    }
-    return alfas;
-}
 
 std::vector<float> AlfaGrid(const ModelParameters& model, int count)
 {

@@ -9,9 +9,6 @@
 
 namespace modalsynth::analysis {
 
-// The alfa values a sweep visits: alfa1, then each next one by the sweep's
-// own step, while below alfa2 (ending early when the step stops advancing).
-std::vector<float> SweepAlfaValues(const ModelParameters& model);
 
 // `count` values alfa1 + (alfa2 - alfa1) i / count, i = 0 .. count - 1: the
 // grid over [alfa1, alfa2) used when no sweep ran. Empty when alfa2 <= alfa1.

@@ -6,6 +6,7 @@
 #include "coefficients.h"
 #include "float_ops.h"
 #include "margins_along_alfa.h"
+#include "swept_alfas.h"
 #include "plant_input_loop.h"
 #include "plant_spread.h"
 #include "step_response_passes.h"
@@ -115,7 +116,7 @@ void BM_spread_shipped(benchmark::State& state)
 void BM_clipped_e_along_alfa(benchmark::State& state)
 {
     const ModelParameters model = ShippedModel();
-    const std::vector<float> alfas = SweepAlfaValues(model);
+    const std::vector<float> alfas = SweptAlfas(model);
     for (auto _ : state)
         benchmark::DoNotOptimize(ClippedErrorAlongAlfa(model, alfas));
 }

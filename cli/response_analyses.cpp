@@ -2,6 +2,7 @@
 
 #include "clipped_response.h"
 #include "csv_number.h"
+#include "optional_json.h"
 #include "output_file.h"
 #include "plant_input_loop.h"
 #include "plant_spread.h"
@@ -9,13 +10,8 @@
 #include "response_json.h"
 
 namespace modalsynth::cli {
-namespace {
 
 using nlohmann::json;
-
-json Optional(const std::optional<double>& value) { return value ? json(*value) : json(nullptr); }
-
-}  // namespace
 
 json MarginsJson(const analysis::LoopMargins& margins)
 {
@@ -31,7 +27,7 @@ json MarginsJson(const analysis::LoopMargins& margins)
             {"phase_crossover_frequency", gm ? json(gm->frequency) : json(nullptr)},
             {"phase_margin_deg", pm ? json(pm->phaseMarginDeg) : json(nullptr)},
             {"gain_crossover_frequency", pm ? json(pm->frequency) : json(nullptr)},
-            {"delay_margin", Optional(margins.delayMargin)},
+            {"delay_margin", OptionalJson(margins.delayMargin)},
             {"sensitivity_peak", margins.sensitivityPeak},
             {"sensitivity_peak_frequency", margins.sensitivityPeakFrequency},
             {"phase_crossovers", phaseCrossovers},
@@ -45,7 +41,7 @@ json SaturatedJson(const analysis::ClippedReport& report)
             {"end", report.run.end},
             {"passes", report.run.passes},
             {"metrics", MetricsJson(report.run.metrics)},
-            {"first_clip_time", Optional(report.firstClipTime)},
+            {"first_clip_time", OptionalJson(report.firstClipTime)},
             {"settled", report.settled},
             {"oscillates", report.oscillates}};
 }
@@ -53,7 +49,7 @@ json SaturatedJson(const analysis::ClippedReport& report)
 json SpreadJson(const analysis::SpreadReport& report)
 {
     auto worst = [](const analysis::SpreadWorst& w) -> json {
-        return {{"value", Optional(w.value)}, {"a2", w.plant.a2}, {"a1", w.plant.a1}, {"Ku", w.plant.Ku},
+        return {{"value", OptionalJson(w.value)}, {"a2", w.plant.a2}, {"a1", w.plant.a1}, {"Ku", w.plant.Ku},
                 {"part", w.plant.part}};
     };
     return {{"percent", report.options.percent},

@@ -6,6 +6,7 @@
 #include "csv_number.h"
 #include "log_format.h"
 #include "margins_along_alfa.h"
+#include "swept_alfas.h"
 #include "standard_streams.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ int RunMargins(CommandContext& context)
     StdoutLog log;
     engine.LoadParameters();
     const ModelParameters& model = engine.Parameters();
-    const std::vector<float> alfas = analysis::SweepAlfaValues(model);
+    const std::vector<float> alfas = analysis::SweptAlfas(model);
     const std::vector<analysis::AlfaMargins> margins = analysis::MarginsAlongAlfa(model, alfas);
     const std::vector<analysis::ClippedError> clipped = analysis::ClippedErrorAlongAlfa(model, alfas);
 

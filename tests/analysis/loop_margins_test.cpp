@@ -4,6 +4,7 @@
 #include "coefficients.h"
 #include "loop_margins.h"
 #include "margins_along_alfa.h"
+#include "swept_alfas.h"
 #include "plant_input_loop.h"
 #include "shipped_model.h"
 #include "test_support.h"
@@ -356,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(ShippedPlant, MarginsVerdict,
 TEST(MarginsAlongAlfa, VisitsTheSweepsAlfaValuesAndMatchesOneDesignEach)
 {
     const ModelParameters model = test::ShippedModel();
-    const std::vector<float> alfas = SweepAlfaValues(model);
+    const std::vector<float> alfas = SweptAlfas(model);
     ASSERT_EQ(alfas.size(), 20u);  // 5, 5.5, ..., 14.5
     EXPECT_EQ(alfas.front(), 5.0f);
     EXPECT_EQ(alfas.back(), 14.5f);
