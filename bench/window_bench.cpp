@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QSlider>
 #include <QtTest/QtTest>
 
@@ -154,12 +155,18 @@ std::filesystem::path SliderFile()
 
 // Moving the slider: the file read anew, one response of the shipped file
 // (5000 passes) recomputed with its metrics and poles, and the window redrawn.
-void BM_response_slider(benchmark::State& state)
+void SlideThroughDesigns(benchmark::State& state, const QString& pattern)
 {
     ResponseWindow window;
     window.show();
     window.ShowDesign(SliderFile(), 13);
     WaitForDesign(window, 0);
+    if (!pattern.isEmpty()) {
+        auto* choice = window.findChild<QComboBox*>("formChoice");
+        const int shown = window.ShownCount();
+        choice->setCurrentIndex(choice->findText(pattern));
+        WaitForDesign(window, shown);
+    }
     auto* slider = window.findChild<QSlider*>("alfaSlider");
     int step = 0;
     for (auto _ : state) {
@@ -168,6 +175,17 @@ void BM_response_slider(benchmark::State& state)
         WaitForDesign(window, shown);
         window.repaint();
     }
+}
+
+void BM_response_slider(benchmark::State& state)
+{
+    SlideThroughDesigns(state, {});
+}
+
+// The same with the Butterworth pattern chosen in the design view.
+void BM_response_slider_butterworth(benchmark::State& state)
+{
+    SlideThroughDesigns(state, QStringLiteral("Баттерворта"));
 }
 
 // A run of 10^6 passes: how long until it shows, and the longest the
@@ -197,6 +215,7 @@ void BM_response_long_run(benchmark::State& state)
 }
 
 BENCHMARK(BM_response_slider)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_response_slider_butterworth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_response_long_run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_engine_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -106,11 +106,58 @@ void ResponseChart::Publish()
     series_[kLowerLimit]->replace({{time_->min(), -u0_}, {time_->max(), -u0_}});
     const ThinnedCurve& z2 = curves_[kZ2];
     const ThinnedCurve& u = curves_[kU];
-    Fit(output_, y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY()), y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY()));
+    const bool overlaid = !overlays_.empty();
+    double yLow = y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY()), yHigh = y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY());
+    if (overlaid) {
+        yLow = y.Empty() ? overlayYLow_ : std::min(yLow, overlayYLow_);
+        yHigh = y.Empty() ? overlayYHigh_ : std::max(yHigh, overlayYHigh_);
+    }
+    Fit(output_, yLow, yHigh);
     // The limits show when the control comes near them, not when it stays far below.
-    const double umax = u.Empty() ? 0 : u.MaxY(), umin = u.Empty() ? 0 : u.MinY();
+    double umax = u.Empty() ? 0 : u.MaxY(), umin = u.Empty() ? 0 : u.MinY();
+    if (overlaid) {
+        umin = std::min(umin, overlayULow_);
+        umax = std::max(umax, overlayUHigh_);
+    }
     const bool showLimits = std::fabs(u0_) <= 2 * std::max(std::fabs(umax), std::fabs(umin));
     series_[kUpperLimit]->setVisible(showLimits);
     series_[kLowerLimit]->setVisible(showLimits);
     Fit(control_, std::min(umin, showLimits ? -std::fabs(u0_) : umin), std::max(umax, showLimits ? std::fabs(u0_) : umax));
+}
+
+void ResponseChart::ShowOverlays(const std::vector<Overlay>& overlays)
+{
+    for (QLineSeries* series : overlays_) {
+        chart_->removeSeries(series);
+        delete series;
+    }
+    overlays_.clear();
+    double yLow = 0, yHigh = 0, uLow = 0, uHigh = 0;
+    for (const Overlay& overlay : overlays) {
+        for (const bool control : {false, true}) {
+            auto* series = new QLineSeries(chart_);
+            QPen pen(overlay.colour);
+            pen.setWidth(control ? 1 : 2);
+            pen.setStyle(control ? Qt::DashLine : Qt::SolidLine);
+            series->setPen(pen);
+            series->setName(overlay.name);
+            const QList<QPointF>& points = control ? overlay.u : overlay.y;
+            series->replace(points);
+            for (const QPointF& point : points) {
+                (control ? uLow : yLow) = std::min(control ? uLow : yLow, point.y());
+                (control ? uHigh : yHigh) = std::max(control ? uHigh : yHigh, point.y());
+            }
+            chart_->addSeries(series);
+            series->attachAxis(time_);
+            series->attachAxis(control ? control_ : output_);
+            if (control)
+                chart_->legend()->markers(series).front()->setVisible(false);  // one legend entry per design
+            overlays_.push_back(series);
+        }
+    }
+    overlayYLow_ = yLow;
+    overlayYHigh_ = yHigh;
+    overlayULow_ = uLow;
+    overlayUHigh_ = uHigh;
+    Publish();
 }

@@ -8,6 +8,7 @@
 #include <QtCharts/QLineSeries>
 
 #include <array>
+#include <vector>
 
 // The chart of one run's step response: y(t) and z2(t) on the left axis, the
 // control u(t) with the limits +u0 and -u0 on the right axis. Rows come in as
@@ -30,6 +31,16 @@ public:
     // that is not the alfa asked for; false makes it current again.
     void MarkNotCurrent(bool notCurrent);
 
+    // Other designs drawn with this one (the stored designs): y on the left
+    // axis, u dashed on the right, each in its colour and named in the legend.
+    struct Overlay {
+        QString name;
+        QColor colour;
+        QList<QPointF> y, u;
+    };
+    void ShowOverlays(const std::vector<Overlay>& overlays);
+    const std::vector<QLineSeries*>& OverlaySeries() const { return overlays_; }
+
     QLineSeries* Series(Curve curve) const { return series_[curve]; }
     QCategoryAxis* TimeAxis() const { return time_; }
     QCategoryAxis* OutputAxis() const { return output_; }
@@ -44,4 +55,7 @@ private:
     std::array<ThinnedCurve, kCurveCount> curves_;
     double u0_ = 0;
     QString alfaText_;
+    std::vector<QLineSeries*> overlays_;  // y and u of each overlay
+    // The overlays' lowest and highest y and u, which the axes take in.
+    double overlayYLow_ = 0, overlayYHigh_ = 0, overlayULow_ = 0, overlayUHigh_ = 0;
 };

@@ -44,5 +44,6 @@ int RunCoefficients(CommandContext& context);
 int RunSweep(CommandContext& context);
 int RunResponse(CommandContext& context);
 int RunMargins(CommandContext& context);
+int RunForms(CommandContext& context);
 
 }  // namespace modalsynth::cli

@@ -59,6 +59,7 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Sweep: return cli::RunSweep(context);
     case cli::Command::Response: return cli::RunResponse(context);
     case cli::Command::Margins: return cli::RunMargins(context);
+    case cli::Command::Forms: return cli::RunForms(context);
     case cli::Command::Help: break;
     }
     return 0;

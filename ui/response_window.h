@@ -2,12 +2,15 @@
 
 #include "chart_picture.h"
 #include "design_analysis.h"
+#include "forms_window.h"
 #include "latest_job_runner.h"
 #include "pole_map_chart.h"
 #include "response_chart.h"
+#include "stored_designs_panel.h"
 #include "sweep_checks_runner.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,10 +59,15 @@ public:
     ResponseChart& Response() { return *response_; }
     PoleMapChart& PoleMap() { return *poleMap_; }
     QMenu* ChartMenu() const { return chartMenu_; }
+    // The comparison of the pole patterns, once "Сравнить формы" opened it.
+    FormsWindow* Forms() const { return formsWindow_; }
+    StoredDesignsPanel* Stored() const { return stored_; }
     QString ReportText() const { return report_->toPlainText(); }
 
 public slots:
     void CopyChart();
+    // "Запомнить": keeps the design shown, when it is current.
+    void Remember();
     // Writes the response chart to `path`; an error box on failure.
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
 
@@ -82,6 +90,8 @@ private:
     // results shown as not current while it is not.
     void ShowAlfaProblem(const QString& reason);
     void SetResultsCurrent(bool current);
+    void ShowStoredOverlays();
+    void ReopenStored(const modalsynth::analysis::StoredDesign& design);
 
     std::filesystem::path parameterFile_;
     std::optional<modalsynth::ModelParameters> lastModel_;  // of the last computation
@@ -103,6 +113,13 @@ private:
     std::unique_ptr<ResponseChart> response_;
     std::unique_ptr<PoleMapChart> poleMap_;
     QPlainTextEdit* report_;
+    // The pole pattern of the design: the file's (index 0) or one chosen here.
+    QComboBox* formChoice_;
+    QPushButton* compareForms_;
+    FormsWindow* formsWindow_ = nullptr;
+    QPushButton* remember_;
+    StoredDesignsPanel* stored_;
+    std::optional<modalsynth::analysis::StoredDesign> shownDesign_;  // the design shown, ready to keep
     QLabel* status_;
     QMenu* chartMenu_;
     SweepChecksRunner checksRunner_;
