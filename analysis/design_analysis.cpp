@@ -21,7 +21,8 @@ DesignReport AnalyseDesign(const ModelParameters& model, float alfa, TrajectoryS
     report.passes = run.passes;
     report.metrics = run.metrics;
 
-    report.designPoles.assign(3, DescribePole({-static_cast<double>(alfa), 0}));
+    for (const std::complex<double>& pole : DesignPoles(model, alfa))
+        report.designPoles.push_back(DescribePole(pole));
     for (const std::complex<double>& pole : TrueClosedLoopPoles(model, report.coefficients))
         report.closedLoopPoles.push_back(DescribePole(pole));
     if (!report.closedLoopPoles.empty()) {

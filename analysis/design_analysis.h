@@ -37,7 +37,7 @@ struct DesignReport {
     std::exception_ptr fault;     // the fault that ended the run, if one did
     std::int64_t passes = 0;
     StepMetrics metrics;
-    std::vector<Pole> designPoles;      // -alfa three times
+    std::vector<Pole> designPoles;      // the pattern's three (binomial: -alfa three times)
     std::vector<Pole> closedLoopPoles;  // with the two lags
     std::optional<double> trueDegreeOfStability;  // -max Re of the true poles
     bool stable = false;

@@ -70,7 +70,17 @@ namespace {
 std::vector<std::string> PoleLines(const DesignReport& report)
 {
     std::vector<std::string> lines;
-    lines.push_back("Полюса по замыслу: " + Value(-static_cast<double>(report.alfa), 4) + " (трехкратный)");
+    const bool triple = std::all_of(report.designPoles.begin(), report.designPoles.end(), [&](const Pole& pole) {
+        return pole.re == -static_cast<double>(report.alfa) && pole.im == 0;
+    });
+    if (triple) {
+        lines.push_back("Полюса по замыслу: " + Value(-static_cast<double>(report.alfa), 4) + " (трехкратный)");
+    } else {
+        lines.push_back("Полюса по замыслу:");
+        for (const Pole& pole : report.designPoles)
+            if (pole.im >= 0)
+                lines.push_back("  " + PoleText(pole));
+    }
     lines.push_back("Полюса замкнутого контура с измерительными звеньями:");
     for (const Pole& pole : report.closedLoopPoles)
         if (pole.im >= 0)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QComboBox>
 #include <QSlider>
 #include <QtTest/QtTest>
 
@@ -155,12 +156,18 @@ std::filesystem::path SliderFile()
 
 // Moving the slider: the file read anew, one response of the shipped file
 // (5000 passes) recomputed with its metrics and poles, and the window redrawn.
-void BM_response_slider(benchmark::State& state)
+void SlideThroughDesigns(benchmark::State& state, const QString& pattern)
 {
     ResponseWindow window;
     window.show();
     window.ShowDesign(SliderFile(), 13);
     WaitForDesign(window, 0);
+    if (!pattern.isEmpty()) {
+        auto* choice = window.findChild<QComboBox*>("formChoice");
+        const int shown = window.ShownCount();
+        choice->setCurrentIndex(choice->findText(pattern));
+        WaitForDesign(window, shown);
+    }
     auto* slider = window.findChild<QSlider*>("alfaSlider");
     int step = 0;
     for (auto _ : state) {
@@ -198,6 +205,17 @@ void BM_response_slider_with_panels(benchmark::State& state)
     }
 }
 
+void BM_response_slider(benchmark::State& state)
+{
+    SlideThroughDesigns(state, {});
+}
+
+// The same with the Butterworth pattern chosen in the design view.
+void BM_response_slider_butterworth(benchmark::State& state)
+{
+    SlideThroughDesigns(state, QStringLiteral("Баттерворта"));
+}
+
 // A run of 10^6 passes: how long until it shows, and the longest the
 // window's event loop had to wait meanwhile (counter max_event_gap_ms).
 void BM_response_long_run(benchmark::State& state)
@@ -226,6 +244,7 @@ void BM_response_long_run(benchmark::State& state)
 
 BENCHMARK(BM_response_slider)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_response_slider_with_panels)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_response_slider_butterworth)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_response_long_run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_engine_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_window_sweep)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -50,7 +50,7 @@ PoleMapChart::PoleMapChart(QChart* chart) : chart_(chart)
     alfaLine_->setName(QStringLiteral("Re = -alfa"));
     alfaLine_->setPen(QPen(QColor(160, 160, 160), 1, Qt::DashLine));
     design_ = new QScatterSeries(chart_);
-    design_->setName(QStringLiteral("по замыслу (трехкратный)"));
+    design_->setName(QStringLiteral("по замыслу"));
     design_->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     design_->setColor(QColor(255, 0, 0));
     design_->setMarkerSize(12);
@@ -95,7 +95,10 @@ void PoleMapChart::Show(const modalsynth::analysis::DesignReport& report)
     }
     alfa_ = report.alfa;
     true_->replace(shown);
-    design_->replace({{-alfa_, 0}});
+    designPoles_.clear();
+    for (const modalsynth::analysis::Pole& pole : report.designPoles)
+        designPoles_.append({pole.re, pole.im});
+    design_->replace(designPoles_);
     SetFit(fit_);
 }
 
@@ -113,6 +116,8 @@ QRectF PoleMapChart::FittedBox() const
         return DominantBox(poles_);
     std::vector<QPointF> all = poles_;
     all.emplace_back(-alfa_, 0);
+    all.insert(all.end(), designPoles_.begin(), designPoles_.end());
+    all.insert(all.end(), overlayPoles_.begin(), overlayPoles_.end());
     return BoxAround(all, 0.1);
 }
 
@@ -164,4 +169,33 @@ void PoleMapChart::LayOut()
         rayLabels_[i]->setVisible(shown.contains(at) && inside > 0);
         rayLabels_[i]->setPos(chart_->mapToPosition(at, rays_[i]) + QPointF(4, -4));
     }
+}
+
+void PoleMapChart::ShowOverlays(const std::vector<Overlay>& overlays)
+{
+    for (QScatterSeries* series : overlays_) {
+        chart_->removeSeries(series);
+        delete series;
+    }
+    overlays_.clear();
+    overlayPoles_.clear();
+    for (const Overlay& overlay : overlays) {
+        for (const bool design : {true, false}) {
+            auto* series = new QScatterSeries(chart_);
+            series->setName(overlay.name);
+            series->setColor(overlay.colour);
+            series->setMarkerShape(design ? QScatterSeries::MarkerShapeRectangle : QScatterSeries::MarkerShapeCircle);
+            series->setMarkerSize(design ? 9 : 7);
+            const QList<QPointF>& poles = design ? overlay.design : overlay.truePoles;
+            series->replace(poles);
+            overlayPoles_.insert(overlayPoles_.end(), poles.begin(), poles.end());
+            chart_->addSeries(series);
+            series->attachAxis(re_);
+            series->attachAxis(im_);
+            if (!design)
+                chart_->legend()->markers(series).front()->setVisible(false);  // one legend entry per design
+            overlays_.push_back(series);
+        }
+    }
+    SetFit(fit_);
 }

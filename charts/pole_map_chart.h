@@ -13,7 +13,7 @@
 #include <iterator>
 #include <vector>
 
-// The poles in the s-plane: the triple design pole, the true closed-loop
+// The poles in the s-plane: the design poles of the pattern, the true closed-loop
 // poles, the line Re = -alfa and the rays of constant damping ζ = 0.5 and
 // 0.7 from the origin, labelled. Both axes have the same scale, so a circle
 // stays a circle and the rays' angles are true. It shows all poles, or only
@@ -30,6 +30,17 @@ public:
 
     // Shows the design's poles, fitted as the current Fit says.
     void Show(const modalsynth::analysis::DesignReport& report);
+    // The poles of other designs (the stored designs), in their colours and
+    // named in the legend: the design poles as squares, the true poles as
+    // circles. Fitted as the current Fit says.
+    struct Overlay {
+        QString name;
+        QColor colour;
+        QList<QPointF> design, truePoles;
+    };
+    void ShowOverlays(const std::vector<Overlay>& overlays);
+    const std::vector<QScatterSeries*>& OverlaySeries() const { return overlays_; }
+
     // Fits the poles anew; any zoom is dropped.
     void SetFit(Fit fit);
     Fit CurrentFit() const { return fit_; }
@@ -56,6 +67,9 @@ private:
     std::array<QLineSeries*, std::size(kRayDampings)> rays_{};
     std::array<QGraphicsSimpleTextItem*, std::size(kRayDampings)> rayLabels_{};
     std::vector<QPointF> poles_;
+    QList<QPointF> designPoles_;  // the pattern's three
+    std::vector<QScatterSeries*> overlays_;
+    std::vector<QPointF> overlayPoles_;
     double alfa_ = 0;
     Fit fit_ = Fit::AllPoles;
     QRectF wanted_;       // the region asked for; the axes show it widened to equal scales

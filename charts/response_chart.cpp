@@ -107,14 +107,20 @@ void ResponseChart::FitAxes()
     const ThinnedCurve& u = curves_[kU];
     double outputLow = y.Empty() ? 1.0 : std::min(y.MinY(), z2.MinY());
     double outputHigh = y.Empty() ? 0.0 : std::max(y.MaxY(), z2.MaxY());
-    if (extraOutput_) {
-        outputLow = std::min(outputLow, extraOutput_->low);
-        outputHigh = std::max(outputHigh, extraOutput_->high);
-    }
+    double umin = u.Empty() ? 0 : u.MinY(), umax = u.Empty() ? 0 : u.MaxY();
+    // Curves drawn over the run (its clipped twin, its spread, stored designs) widen the axes.
+    for (const std::optional<Extent>& extra : {extraOutput_, overlayOutput_})
+        if (extra) {
+            outputLow = std::min(outputLow, extra->low);
+            outputHigh = std::max(outputHigh, extra->high);
+        }
+    for (const std::optional<Extent>& extra : {extraControl_, overlayControl_})
+        if (extra) {
+            umin = std::min(umin, extra->low);
+            umax = std::max(umax, extra->high);
+        }
     Fit(output_, outputLow, outputHigh);
     // The limits show when the control comes near them, not when it stays far below.
-    const double umax = std::max(u.Empty() ? 0 : u.MaxY(), extraControl_ ? extraControl_->high : 0);
-    const double umin = std::min(u.Empty() ? 0 : u.MinY(), extraControl_ ? extraControl_->low : 0);
     const bool showLimits = std::fabs(u0_) <= 2 * std::max(std::fabs(umax), std::fabs(umin));
     series_[kUpperLimit]->setVisible(showLimits);
     series_[kLowerLimit]->setVisible(showLimits);
@@ -126,4 +132,38 @@ void ResponseChart::Widen(std::optional<Extent> output, std::optional<Extent> co
     extraOutput_ = output;
     extraControl_ = control;
     FitAxes();
+}
+
+void ResponseChart::ShowOverlays(const std::vector<Overlay>& overlays)
+{
+    for (QLineSeries* series : overlays_) {
+        chart_->removeSeries(series);
+        delete series;
+    }
+    overlays_.clear();
+    overlayOutput_.reset();
+    overlayControl_.reset();
+    for (const Overlay& overlay : overlays) {
+        for (const bool control : {false, true}) {
+            auto* series = new QLineSeries(chart_);
+            QPen pen(overlay.colour);
+            pen.setWidth(control ? 1 : 2);
+            pen.setStyle(control ? Qt::DashLine : Qt::SolidLine);
+            series->setPen(pen);
+            series->setName(overlay.name);
+            const QList<QPointF>& points = control ? overlay.u : overlay.y;
+            series->replace(points);
+            std::optional<Extent>& extent = control ? overlayControl_ : overlayOutput_;
+            for (const QPointF& point : points)
+                extent = extent ? Extent{std::min(extent->low, point.y()), std::max(extent->high, point.y())}
+                                : Extent{point.y(), point.y()};
+            chart_->addSeries(series);
+            series->attachAxis(time_);
+            series->attachAxis(control ? control_ : output_);
+            if (control)
+                chart_->legend()->markers(series).front()->setVisible(false);  // one legend entry per design
+            overlays_.push_back(series);
+        }
+    }
+    Publish();
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 // The chart of one run's step response: y(t) and z2(t) on the left axis, the
 // control u(t) with the limits +u0 and -u0 on the right axis. Rows come in as
@@ -37,6 +38,15 @@ public:
         double low, high;
     };
     void Widen(std::optional<Extent> output, std::optional<Extent> control);
+    // Other designs drawn with this one (the stored designs): y on the left
+    // axis, u dashed on the right, each in its colour and named in the legend.
+    struct Overlay {
+        QString name;
+        QColor colour;
+        QList<QPointF> y, u;
+    };
+    void ShowOverlays(const std::vector<Overlay>& overlays);
+    const std::vector<QLineSeries*>& OverlaySeries() const { return overlays_; }
 
     QLineSeries* Series(Curve curve) const { return series_[curve]; }
     QCategoryAxis* TimeAxis() const { return time_; }
@@ -56,4 +66,7 @@ private:
     double u0_ = 0;
     std::optional<Extent> extraOutput_, extraControl_;
     QString alfaText_;
+    std::vector<QLineSeries*> overlays_;  // y and u of each overlay
+    // The overlays' lowest and highest y and u, which the axes take in.
+    std::optional<Extent> overlayOutput_, overlayControl_;
 };

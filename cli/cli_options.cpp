@@ -140,6 +140,14 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         }
         return options;
     }
+    if (command == "forms") {
+        if (positional.size() != 1)
+            return reject("лишний аргумент «" + positional[1] + "»");
+        if (options.png || options.svg)
+            return reject("у команды forms нет --png и --svg");
+        options.command = Command::Forms;
+        return options;
+    }
     return reject("неизвестная команда «" + command + "»");
 }
 

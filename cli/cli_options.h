@@ -7,7 +7,7 @@
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Coefficients, Sweep, Response, Margins, Report };
+enum class Command { Help, Coefficients, Sweep, Response, Margins, Report, Forms };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -35,6 +35,7 @@ inline constexpr const char* kUsage =
     "                      [--spread P [--samples N] [--seed S] [--envelope-csv FILE]] response ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] margins\n"
     "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... report [ALFA]\n"
+    "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
     "       modalsynth-cli --help\n"
     "\n"
     "Synthesises a controller by the modal method, as the modalsynth window does,\n"
@@ -48,12 +49,16 @@ inline constexpr const char* kUsage =
     "                     whose actuator clips u at +-u0\n"
     "  report [ALFA]      a lab report of the sweep and of the design for ALFA (default: the\n"
     "                     sweep's optimum; without one the report holds the sweep alone)\n"
+    "  forms              the pole patterns (binomial, Butterworth, ITAE, Bessel, and the file's\n"
+    "                     custom one) side by side: each one's sweep optimum, exact u0 limit,\n"
+    "                     and e, umax, overshoot, 5 % settling, true degree of stability there\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"
     "                     $XDG_CONFIG_HOME/modalsynth/modalsynth.txt, else the shipped example)\n"
     "  --csv FILE         sweep: the chart's points as alfa,e,umax,u0 rows;\n"
-    "                     response: the trajectory as t,y,z2,u rows; margins: the table\n"
+    "                     response: the trajectory as t,y,z2,u rows; margins, forms: the table\n"
     "  --json FILE        sweep: its points, optimum, u0 limit and Euler check as one JSON object;\n"
-    "                     response: the whole report as one JSON object (both with the parameters read)\n"
+    "                     response: the whole report as one JSON object (both with the parameters read);\n"
+    "                     forms: one object per pattern\n"
     "  --saturate         response: also the loop whose actuator clips u at +-u0 (--csv then\n"
     "                     holds its trajectory, with the controller's own u)\n"
     "  --spread P         response: a2, a1, Ku and part varied by +-P % (0 <= P < 100):\n"

@@ -46,5 +46,6 @@ int RunSweep(CommandContext& context);
 int RunResponse(CommandContext& context);
 int RunMargins(CommandContext& context);
 int RunReport(CommandContext& context);
+int RunForms(CommandContext& context);
 
 }  // namespace modalsynth::cli

@@ -62,6 +62,7 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Response: return cli::RunResponse(context);
     case cli::Command::Margins: return cli::RunMargins(context);
     case cli::Command::Report: return cli::RunReport(context);
+    case cli::Command::Forms: return cli::RunForms(context);
     case cli::Command::Help: break;
     }
     return 0;

@@ -31,16 +31,26 @@ std::optional<std::filesystem::path> FileRead(const ParameterSnapshot& snapshot)
 
 nlohmann::json ParametersJson(const ModelParameters& model, const std::optional<std::filesystem::path>& file)
 {
+    // The plant, sweep and model keys under "parameters"; the pole pattern's
+    // keys ([Design]) under "design", given when the pattern is not the
+    // binomial one (a JSON without it has the triple pole).
     nlohmann::json values = nlohmann::json::object();
+    nlohmann::json design = nlohmann::json::object();
     for (const ParameterSpec& spec : kParameterTable) {
+        nlohmann::json& into = spec.section == "Design" ? design : values;
         const std::string key(spec.key);
-        if (spec.real != nullptr)
-            values[key] = ShortestDouble(model.*spec.real);
+        if (spec.choice != nullptr)
+            into[key] = spec.choices[static_cast<std::size_t>(model.*spec.choice)];
+        else if (spec.real != nullptr)
+            into[key] = ShortestDouble(model.*spec.real);
         else
-            values[key] = model.*spec.integer;
+            into[key] = model.*spec.integer;
     }
-    return {{"parameters", values},
-            {"parameter_file", file ? nlohmann::json(file->string()) : nlohmann::json(nullptr)}};
+    nlohmann::json object = {{"parameters", values},
+                              {"parameter_file", file ? nlohmann::json(file->string()) : nlohmann::json(nullptr)}};
+    if (model.form != PoleForm::Binomial)
+        object["design"] = design;
+    return object;
 }
 
 }  // namespace modalsynth::cli

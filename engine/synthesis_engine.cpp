@@ -1,6 +1,7 @@
 #include "synthesis_engine.h"
 
 #include "coefficients.h"
+#include "pole_pattern.h"
 #include "float_ops.h"
 #include "number_text.h"
 #include "parameter_reading.h"
@@ -28,6 +29,8 @@ void SynthesisEngine::LoadParameters()
     if (onParameterText)
         onParameterText(snapshot);
     ReadModelParameters(snapshot, model_);
+    if (formOverride)
+        model_.form = *formOverride;
     const ModelParameters& model = model_;
 
     // The plant data: "x1=%.3f f0=%.3f ... a1=%.3f" over the echoed keys.
@@ -43,6 +46,13 @@ void SynthesisEngine::LoadParameters()
     log_.AppendLine(FormatLine(plantFormat, plantValues));
     PrintLine("Параметры интегрирования:");
     PrintLine("Кратность dt=%i dt=%.4f сек tfinite=%.2f сек", {model.factor, model.dt, model.tfinite});
+    // A pattern other than the triple pole says so, once, after the echo.
+    if (model.form != PoleForm::Binomial) {
+        const PatternShape shape = DesignShape(model);
+        PrintLine("Распределение полюсов: " + std::string(kPoleFormNames[static_cast<std::size_t>(model.form)]) +
+                      " (s³ + c2·ω·s² + c1·ω²·s + ω³, c2 = %.4f, c1 = %.4f); alfa — степень устойчивости",
+                  {shape.c2, shape.c1});
+    }
 }
 
 void SynthesisEngine::ComputeCoefficients(float degree)

@@ -51,6 +51,10 @@ public:
     // process may run on by default; 0 computes every run on the calling thread.
     unsigned sweepWorkers = RunAhead::DefaultWorkers();
 
+    // The pole pattern the commands use instead of the file's (its c2 and c1
+    // stay, for the custom form); empty: the file's.
+    std::optional<PoleForm> formOverride;
+
     // Reads the parameter file anew, once, and echoes the parameters into the log.
     void LoadParameters();
     // Given the text LoadParameters has read, before it takes the values
@@ -58,6 +62,7 @@ public:
     std::function<void(const ParameterSnapshot&)> onParameterText;
     // The parameter file the commands read from now on.
     void SetParameterFile(std::filesystem::path file) { parameterFile_ = std::move(file); }
+    const std::filesystem::path& ParameterFile() const { return parameterFile_; }
 
     // Sets Ke, b2 and b1 for the degree of stability.
     void ComputeCoefficients(float degree);

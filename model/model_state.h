@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pole_pattern.h"
+
 #include <cstdint>
 
 namespace modalsynth {
@@ -21,6 +23,10 @@ struct ModelParameters {
     std::int32_t factor = 0;  // integration steps per time constant
     float tfinite = 0;   // simulated time span of one run, s
     float dt = 0;        // integration step, part / factor
+    // The design's pole pattern ([Design]); c2 and c1 count for the custom form only.
+    PoleForm form = PoleForm::Binomial;
+    float c2 = 0;
+    float c1 = 0;
 };
 
 // The controller coefficients; all 0 at start.

@@ -4,6 +4,7 @@
 #include "ini_lookup.h"
 #include "ini_update.h"
 #include "number_text.h"
+#include "parameter_reading.h"
 #include "parameter_text.h"
 
 #include <vector>
@@ -23,14 +24,25 @@ void ParameterDocument::Reload()
     for (std::size_t i = 0; i < kCount; ++i) {
         const ParameterSpec& spec = kParameterTable[i];
         std::string value = FindIniValue(text, spec.section, spec.key).text;
-        loaded_[i] = value.empty() ? RegionalText(spec.defaultValue, separator) : std::move(value);
+        loaded_[i] = value.empty() ? DefaultText(spec, separator) : std::move(value);
     }
     texts_ = loaded_;
 }
 
 std::optional<std::string> ParameterDocument::Problem(std::size_t index) const
 {
-    return EditorProblem(kParameterTable.at(index), texts_.at(index), DecimalSeparator());
+    const ParameterSpec& spec = kParameterTable.at(index);
+    const std::string separator = DecimalSeparator();
+    if (std::optional<std::string> problem = EditorProblem(spec, texts_.at(index), separator))
+        return problem;
+    if (spec.choice != &ModelParameters::form)
+        return std::nullopt;
+    // The form and the shape it takes are read together, as the commands read them.
+    std::string design = "[Design]\n";
+    for (std::size_t i = 0; i < kCount; ++i)
+        if (kParameterTable[i].section == "Design")
+            design += std::string(kParameterTable[i].key) + "=" + texts_[i] + "\n";
+    return CustomShapeProblem({location_.file, design}, separator);
 }
 
 std::optional<std::string> ParameterDocument::FileProblem(std::size_t index) const
@@ -93,6 +105,8 @@ std::optional<std::string> ParameterDocument::WriteTo(const std::filesystem::pat
     std::vector<IniChange> changes;
     for (std::size_t i = 0; i < kCount; ++i) {
         if (current && texts_[i] == loaded_[i])
+            continue;
+        if (!current && kParameterTable[i].optional && texts_[i] == DefaultText(kParameterTable[i], DecimalSeparator()))
             continue;
         const std::string_view typed = texts_[i];
         const std::size_t first = typed.find_first_not_of(" \t");

@@ -4,24 +4,60 @@
 #include "ini_lookup.h"
 #include "number_text.h"
 #include "parameter_table.h"
+#include "parameter_text.h"
+#include "pole_pattern.h"
 
+#include <limits>
+#include <stdexcept>
 #include <string>
 
 namespace modalsynth {
 namespace {
 
-float ReadReal(std::string_view text, const ParameterSpec& spec, std::string_view separator)
+// The real value of the key as a double, before it is stored: the default
+// for a missing or unreadable value; nothing when it is beyond the range of
+// a double.
+std::optional<double> RealValue(std::string_view text, const ParameterSpec& spec, std::string_view separator)
 {
     const std::string value = FindIniValue(text, spec.section, spec.key).text;
-    double number = spec.defaultValue;
     if (!value.empty()) {
         const RealConversion<double> converted = TextToDouble(value, separator);
         if (converted.status == RealStatus::OutOfRange)
-            throw EOverflow();
+            return std::nullopt;
         if (converted.status == RealStatus::Ok)
-            number = converted.value;
+            return converted.value;
     }
-    return Store(number);
+    return spec.defaultValue;
+}
+
+float ReadReal(std::string_view text, const ParameterSpec& spec, std::string_view separator)
+{
+    const std::optional<double> number = RealValue(text, spec, separator);
+    if (!number)
+        throw EOverflow();
+    return Store(*number);
+}
+
+template <typename T>
+T ReadChoice(std::string_view text, const ParameterSpec& spec)
+{
+    const std::optional<std::size_t> index = ChoiceIndex(spec, FindIniValue(text, spec.section, spec.key).text);
+    return static_cast<T>(index.value_or(static_cast<std::size_t>(spec.defaultValue)));
+}
+
+// The row of a [Design] key.
+const ParameterSpec& DesignSpec(std::string_view key)
+{
+    for (const ParameterSpec& spec : kParameterTable)
+        if (spec.section == "Design" && spec.key == key)
+            return spec;
+    throw std::logic_error("no [Design] row for the key");
+}
+
+// The float a real value is stored as; beyond the float range, infinite.
+float AsStored(const std::optional<double>& value)
+{
+    return value ? static_cast<float>(*value) : std::numeric_limits<float>::infinity();
 }
 
 std::int32_t ReadInteger(std::string_view text, const ParameterSpec& spec)
@@ -38,12 +74,30 @@ void ReadModelParameters(const ParameterSnapshot& snapshot, ModelParameters& mod
     for (const ParameterSpec& spec : kParameterTable) {
         if (spec.kind == ParameterSpec::Kind::Real)
             model.*spec.real = ReadReal(snapshot.text, spec, separator);
+        else if (spec.kind == ParameterSpec::Kind::Choice)
+            model.*spec.choice = ReadChoice<PoleForm>(snapshot.text, spec);
         else if (spec.integer != nullptr)
             model.*spec.integer = ReadInteger(snapshot.text, spec);
         else
             model.*spec.real = static_cast<float>(ReadInteger(snapshot.text, spec));
     }
+    if (model.form == PoleForm::Custom && UnstableShapeReason(model.c2, model.c1))
+        model.form = PoleForm::Binomial;
     model.dt = Store(Divide(model.part, model.factor));
+}
+
+std::optional<std::string> CustomShapeProblem(const ParameterSnapshot& snapshot, std::string_view separator)
+{
+    if (ReadChoice<PoleForm>(snapshot.text, DesignSpec("form")) != PoleForm::Custom)
+        return std::nullopt;
+    const std::optional<double> c2 = RealValue(snapshot.text, DesignSpec("c2"), separator);
+    const std::optional<double> c1 = RealValue(snapshot.text, DesignSpec("c1"), separator);
+    const std::optional<std::string> reason = UnstableShapeReason(AsStored(c2), AsStored(c1));
+    if (!reason)
+        return std::nullopt;
+    if (!c2 || !c1)
+        return *reason;
+    return *reason + " (c2 = " + RegionalText(*c2, separator) + ", c1 = " + RegionalText(*c1, separator) + ")";
 }
 
 void ReadModelParameters(const std::filesystem::path& file, ModelParameters& model)

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace modalsynth {
@@ -13,7 +14,8 @@ namespace modalsynth {
 // warnings and the editor all work from this table, in its order, which is
 // also the order in which the keys are read.
 struct ParameterSpec {
-    enum class Kind { Real, Integer };
+    // A choice is one of the names in `choices`, the first its default.
+    enum class Kind { Real, Integer, Choice };
 
     std::string_view section;
     std::string_view key;
@@ -26,15 +28,21 @@ struct ParameterSpec {
     std::string_view label;  // Russian, for the editor
     std::string_view unit;   // Russian, empty when the value has none
     bool echoed;             // on the echo's line of plant data
+    // A choice fills this member with the index of its name in `choices`.
+    PoleForm ModelParameters::*choice = nullptr;
+    std::span<const std::string_view> choices = {};
+    // Absent means the default, so a new file gets the key only when its
+    // value differs from the default (the file's original keys are all written).
+    bool optional = false;
 };
 
 inline constexpr double kDefaultReal = 0.1;
 inline constexpr std::int32_t kDefaultInteger = 10;
 
-inline constexpr std::array<ParameterSpec, 13> kParameterTable = [] {
+inline constexpr std::array<ParameterSpec, 16> kParameterTable = [] {
     using K = ParameterSpec::Kind;
     using M = ModelParameters;
-    return std::array<ParameterSpec, 13>{{
+    return std::array<ParameterSpec, 16>{{
     {"Data", "x1", K::Real, &M::x1, nullptr, kDefaultReal, "Множитель критерия ошибки e", "", true},
     {"Data", "f0", K::Real, &M::f0, nullptr, kDefaultReal, "f0 (только выводится)", "", true},
     {"Data", "Ku", K::Real, &M::Ku, nullptr, kDefaultReal, "Коэффициент усиления объекта", "", true},
@@ -48,6 +56,9 @@ inline constexpr std::array<ParameterSpec, 13> kParameterTable = [] {
     {"alfa", "alfastep", K::Real, &M::alfastep, nullptr, kDefaultReal, "Шаг перебора alfa", "1/с", false},
     {"Model", "factor", K::Integer, nullptr, &M::factor, kDefaultInteger, "Шагов интегрирования на постоянную времени part", "", false},
     {"Model", "tfinite", K::Integer, &M::tfinite, nullptr, kDefaultInteger, "Время моделирования одного расчета", "с", false},
+    {"Design", "form", K::Choice, nullptr, nullptr, 0, "Распределение полюсов", "", false, &M::form, kPoleFormKeys, true},
+    {"Design", "c2", K::Real, &M::c2, nullptr, 3, "c2 пользовательской формы (form=custom)", "", false, nullptr, {}, true},
+    {"Design", "c1", K::Real, &M::c1, nullptr, 3, "c1 пользовательской формы (form=custom)", "", false, nullptr, {}, true},
     }};
 }();
 

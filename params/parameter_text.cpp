@@ -2,6 +2,7 @@
 
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
@@ -16,13 +17,46 @@ bool ReadsAsReal(std::string_view text, std::string_view separator)
     return TextToDouble(text, separator).status != RealStatus::NotNumber;
 }
 
+std::string ChoiceList(const ParameterSpec& spec)
+{
+    std::string list;
+    for (const std::string_view name : spec.choices)
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    return list;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 }  // namespace
+
+std::optional<std::size_t> ChoiceIndex(const ParameterSpec& spec, std::string_view text)
+{
+    for (std::size_t i = 0; i < spec.choices.size(); ++i) {
+        const std::string_view name = spec.choices[i];
+        if (name.size() == text.size() &&
+            std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) { return a == LowerAscii(b); }))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string DefaultText(const ParameterSpec& spec, std::string_view separator)
+{
+    if (spec.kind == ParameterSpec::Kind::Choice)
+        return std::string(spec.choices[static_cast<std::size_t>(spec.defaultValue)]);
+    return RegionalText(spec.defaultValue, separator);
+}
 
 std::optional<std::string> UnreadableReason(const ParameterSpec& spec, std::string_view text,
                                             std::string_view separator)
 {
     if (text.empty())
         return std::nullopt;
+    if (spec.kind == ParameterSpec::Kind::Choice) {
+        if (ChoiceIndex(spec, text))
+            return std::nullopt;
+        return "неизвестное значение, допустимы: " + ChoiceList(spec);
+    }
     const std::string_view other = OtherSeparator(separator);
     if (spec.kind == ParameterSpec::Kind::Integer) {
         const IntegerStatus status = ConvertInteger(text).status;

@@ -26,6 +26,13 @@ std::optional<std::string> EditorProblem(const ParameterSpec& spec, std::string_
 std::optional<std::string> InRegionalFormat(const ParameterSpec& spec, std::string_view text,
                                             std::string_view separator);
 
+// The index of a choice's name among its choices, without regard to ASCII
+// letter case; nothing for another text.
+std::optional<std::size_t> ChoiceIndex(const ParameterSpec& spec, std::string_view text);
+
+// What a missing key takes, as the file would hold it.
+std::string DefaultText(const ParameterSpec& spec, std::string_view separator);
+
 // A value as the file would hold it under the separator: 0.1 is "0,1" under a
 // comma, 10 is "10".
 std::string RegionalText(double value, std::string_view separator);

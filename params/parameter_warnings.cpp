@@ -2,6 +2,7 @@
 
 #include "escaped_text.h"
 #include "ini_lookup.h"
+#include "parameter_reading.h"
 #include "parameter_text.h"
 
 namespace modalsynth {
@@ -46,8 +47,12 @@ std::vector<UnreadValue> FindUnreadValues(const ParameterSnapshot& snapshot, std
         const std::optional<std::string> unreadable = UnreadableReason(spec, value.text, separator);
         if (unreadable)
             AddReason(reasons, *unreadable);
+        const std::optional<std::string> unstable =
+            spec.choice == &ModelParameters::form ? CustomShapeProblem(snapshot, separator) : std::nullopt;
+        if (unstable)
+            AddReason(reasons, *unstable);
         if (!reasons.empty())
-            unread.push_back({&spec, std::move(value.text), std::move(reasons), !unreadable});
+            unread.push_back({&spec, std::move(value.text), std::move(reasons), !unreadable && !unstable});
     }
     return unread;
 }
@@ -64,7 +69,7 @@ std::string WarningLine(const UnreadValue& unread, std::string_view separator)
     if (unread.taken)
         return head + " прочитано не полностью (" + unread.reason + ")";
     return head + " не прочитано (" + unread.reason + "), взято значение по умолчанию " +
-           RegionalText(unread.spec->defaultValue, separator);
+           DefaultText(*unread.spec, separator);
 }
 
 std::vector<std::string> ParameterWarnings(const ParameterSnapshot& snapshot, std::string_view separator)

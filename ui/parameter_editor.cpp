@@ -2,6 +2,7 @@
 
 #include "file_store.h"
 #include "message_presenter.h"
+#include "parameter_text.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -19,9 +20,9 @@ using modalsynth::ParameterDocument;
 
 // A field's frame: the same width with or without a problem, so the field
 // keeps its size when it turns red.
-const QString kFieldStyle = QStringLiteral("QLineEdit { border: 1px solid #a0a0a0; padding: 1px; }");
-const QString kProblemFieldStyle =
-    QStringLiteral("QLineEdit { border: 1px solid #d00000; padding: 1px; background: #ffe0e0; }");
+const QString kFieldStyle = QStringLiteral("QLineEdit, QComboBox { border: 1px solid #a0a0a0; padding: 1px; }");
+const QString kProblemFieldStyle = QStringLiteral(
+    "QLineEdit, QComboBox { border: 1px solid #d00000; padding: 1px; background: #ffe0e0; }");
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
@@ -103,7 +104,24 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
             auto* heading = new QLabel(QStringLiteral("<b>[") + FromStd(std::string(section)) + "]</b>", this);
             grid->addWidget(heading, row++, 0, 1, 2);
         }
-        auto* edit = new QLineEdit(this);
+        QWidget* edit = nullptr;
+        if (spec.kind == modalsynth::ParameterSpec::Kind::Choice) {
+            auto* box = new QComboBox(this);
+            connect(box, &QComboBox::activated, this, [this, i, box] {
+                document_.SetText(i, box->currentText().toStdString());
+                ShowProblems();
+            });
+            choiceBoxes_[i] = box;
+            edit = box;
+        } else {
+            auto* line = new QLineEdit(this);
+            connect(line, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+                document_.SetText(i, text.toStdString());
+                ShowProblems();
+            });
+            edits_[i] = line;
+            edit = line;
+        }
         edit->setObjectName(QStringLiteral("edit_") + FromStd(std::string(spec.key)));
         // The reason's line is reserved whether or not there is one, and a
         // long reason is cut rather than widening the window, so nothing
@@ -122,12 +140,7 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row++, 1);
         grid->addWidget(problem, row++, 1);
-        edits_[i] = edit;
         problems_[i] = problem;
-        connect(edit, &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            document_.SetText(i, text.toStdString());
-            ShowProblems();
-        });
     }
     layout->addLayout(grid);
 
@@ -179,7 +192,7 @@ void ParameterEditor::ShowDocument()
         header += QStringLiteral("\n(файла ещё нет: первое сохранение создаст его)");
     fileLabel_->setText(header);
     for (std::size_t i = 0; i < ParameterDocument::kCount; ++i)
-        edits_[i]->setText(FromStd(document_.Text(i)));
+        ShowText(i);
 
     QStringList unread;
     for (std::size_t i = 0; i < ParameterDocument::kCount; ++i)
@@ -198,17 +211,42 @@ void ParameterEditor::ShowProblems()
         const std::optional<std::string> problem = document_.Problem(i);
         problems_[i]->setText(problem ? FromStd(*problem) : QString());
         problems_[i]->setVisible(problem.has_value());
-        edits_[i]->setStyleSheet(problem ? kProblemFieldStyle : kFieldStyle);
-        edits_[i]->setToolTip(problem ? FromStd(*problem) : QString());
+        Field(i)->setStyleSheet(problem ? kProblemFieldStyle : kFieldStyle);
+        Field(i)->setToolTip(problem ? FromStd(*problem) : QString());
     }
     rewriteButton_->setVisible(document_.CanRewriteInRegionalFormat());
+}
+
+QWidget* ParameterEditor::Field(std::size_t index) const
+{
+    return edits_[index] != nullptr ? static_cast<QWidget*>(edits_[index]) : choiceBoxes_[index];
+}
+
+void ParameterEditor::ShowText(std::size_t index)
+{
+    const std::string& text = document_.Text(index);
+    if (edits_[index] != nullptr) {
+        edits_[index]->setText(FromStd(text));
+        return;
+    }
+    // The choices, and a name the file holds that is none of them, last, so
+    // that it shows with its problem until another is chosen.
+    const modalsynth::ParameterSpec& spec = kParameterTable[index];
+    QComboBox* box = choiceBoxes_[index];
+    box->clear();
+    for (const std::string_view name : spec.choices)
+        box->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    const std::optional<std::size_t> known = modalsynth::ChoiceIndex(spec, text);
+    if (!known)
+        box->addItem(FromStd(text));
+    box->setCurrentIndex(known ? static_cast<int>(*known) : box->count() - 1);
 }
 
 void ParameterEditor::RewriteInRegionalFormat()
 {
     document_.RewriteInRegionalFormat();
     for (std::size_t i = 0; i < ParameterDocument::kCount; ++i)
-        edits_[i]->setText(FromStd(document_.Text(i)));
+        ShowText(i);
     ShowProblems();
 }
 

@@ -3,6 +3,7 @@
 #include "parameter_document.h"
 
 #include <QLabel>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
@@ -73,6 +74,9 @@ private:
     bool SaveChanges();
     void ShowDocument();
     void ShowProblems();
+    // Shows the document's text of a key in its field.
+    void ShowText(std::size_t index);
+    QWidget* Field(std::size_t index) const;
     bool Write(const std::optional<std::filesystem::path>& elsewhere);
 
     modalsynth::ParameterDocument document_;
@@ -81,6 +85,8 @@ private:
     QLabel* fileNotice_;
     QPushButton* rewriteButton_;
     QLabel* status_;
+    // One field per key: a line for a number, a choice box for a choice.
     std::array<QLineEdit*, modalsynth::ParameterDocument::kCount> edits_{};
+    std::array<QComboBox*, modalsynth::ParameterDocument::kCount> choiceBoxes_{};
     std::array<QLabel*, modalsynth::ParameterDocument::kCount> problems_{};
 };

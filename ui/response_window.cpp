@@ -2,6 +2,7 @@
 
 #include "alfa_text.h"
 #include "chart_menu.h"
+#include "coefficients.h"
 #include "exceptions.h"
 #include "message_presenter.h"
 #include "number_text.h"
@@ -39,6 +40,15 @@ QString Lines(const std::vector<std::string>& lines)
 
 QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+// A drawn curve as a stored design keeps it.
+std::vector<modalsynth::analysis::StoredDesign::Point> StoredPoints(const ThinnedCurve& curve)
+{
+    std::vector<modalsynth::analysis::StoredDesign::Point> points;
+    for (const QPointF& point : curve.Points())
+        points.push_back({point.x(), point.y()});
+    return points;
+}
+
 // The trajectory of a run kept for drawing: thinned curves of y, z2 and u.
 class CurveCollector : public modalsynth::analysis::TrajectorySink {
 public:
@@ -54,6 +64,10 @@ public:
 // A parameter's value as read, in its shortest text.
 QString ValueText(const modalsynth::ParameterSpec& spec, const modalsynth::ModelParameters& model)
 {
+    if (spec.choice != nullptr) {
+        const std::string_view name = spec.choices[static_cast<std::size_t>(model.*spec.choice)];
+        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    }
     return spec.real != nullptr ? QString::fromStdString(modalsynth::analysis::ShortestText(model.*spec.real))
                                 : QString::number(model.*spec.integer);
 }
@@ -97,7 +111,9 @@ bool SameSweep(const modalsynth::ModelParameters& a, const modalsynth::ModelPara
 bool SameParameters(const modalsynth::ModelParameters& a, const modalsynth::ModelParameters& b)
 {
     for (const modalsynth::ParameterSpec& spec : modalsynth::kParameterTable)
-        if (spec.real != nullptr ? a.*spec.real != b.*spec.real : a.*spec.integer != b.*spec.integer)
+        if (spec.choice != nullptr ? a.*spec.choice != b.*spec.choice
+            : spec.real != nullptr ? a.*spec.real != b.*spec.real
+                                   : a.*spec.integer != b.*spec.integer)
             return false;
     return true;
 }
@@ -135,6 +151,36 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     range_ = new QLabel(this);
     controls->addWidget(range_);
     layout->addLayout(controls);
+    // The pole pattern: the file's, or one of the standard ones for this view.
+    auto* patterns = new QHBoxLayout;
+    patterns->addWidget(new QLabel(QStringLiteral("Распределение полюсов:"), this));
+    formChoice_ = new QComboBox(this);
+    formChoice_->setObjectName(QStringLiteral("formChoice"));
+    formChoice_->addItem(QStringLiteral("как в файле"));
+    for (const modalsynth::PoleForm form : {modalsynth::PoleForm::Binomial, modalsynth::PoleForm::Butterworth,
+                                            modalsynth::PoleForm::Itae, modalsynth::PoleForm::Bessel}) {
+        const std::string_view name = modalsynth::kPoleFormNames[static_cast<std::size_t>(form)];
+        formChoice_->addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                             static_cast<int>(form));
+    }
+    connect(formChoice_, &QComboBox::currentIndexChanged, this, [this] { Request(requestedAlfa_); });
+    patterns->addWidget(formChoice_);
+    compareForms_ = new QPushButton(QStringLiteral("Сравнить формы"), this);
+    compareForms_->setObjectName(QStringLiteral("compareForms"));
+    connect(compareForms_, &QPushButton::clicked, this, [this] {
+        if (formsWindow_ == nullptr)
+            formsWindow_ = new FormsWindow(this);
+        formsWindow_->Compare(parameterFile_);
+        formsWindow_->show();
+        formsWindow_->raise();
+    });
+    patterns->addWidget(compareForms_);
+    remember_ = new QPushButton(QStringLiteral("Запомнить"), this);
+    remember_->setObjectName(QStringLiteral("remember"));
+    connect(remember_, &QPushButton::clicked, this, &ResponseWindow::Remember);
+    patterns->addWidget(remember_);
+    patterns->addStretch(1);
+    layout->addLayout(patterns);
     // The reason a typed alfa is not taken, in a line of its own that is
     // always there, so nothing moves when it appears.
     alfaProblem_ = new QLabel(this);
@@ -202,6 +248,10 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     report_->setReadOnly(true);
     report_->setMinimumHeight(200);
     layout->addWidget(report_);
+    stored_ = new StoredDesignsPanel(this);
+    connect(stored_, &StoredDesignsPanel::Changed, this, &ResponseWindow::ShowStoredOverlays);
+    connect(stored_, &StoredDesignsPanel::Reopen, this, &ResponseWindow::ReopenStored);
+    layout->addWidget(stored_);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     layout->addWidget(status_);
@@ -365,6 +415,8 @@ void ResponseWindow::Request(float alfa)
     modalsynth::ModelParameters model;
     try {
         modalsynth::ReadModelParameters(parameterFile_, model);
+        if (formChoice_->currentIndex() > 0)
+            model.form = static_cast<modalsynth::PoleForm>(formChoice_->currentData().toInt());
     } catch (const std::exception& error) {
         status_->setText(QStringLiteral("Файл параметров не читается: ") + QString::fromStdString(error.what()));
         SetResultsCurrent(false);
@@ -436,6 +488,8 @@ void ResponseWindow::Show(const Result& result)
     poleMap_->Show(report);
     margins_->SetCurrentAlfa(result.alfa, alfaProblem_->text().isEmpty());
     report_->setPlainText(Lines(modalsynth::analysis::ReportLines(report)));
+    shownDesign_ = modalsynth::analysis::StoreDesign(report, result.model.form, modalsynth::DesignShape(result.model),
+                                                     StoredPoints(result.curves->y), StoredPoints(result.curves->u));
     if (latest) {
         // Current unless the field holds an alfa that was not taken.
         SetResultsCurrent(alfaProblem_->text().isEmpty());
@@ -449,6 +503,57 @@ void ResponseWindow::ShowChecks(std::shared_ptr<const modalsynth::analysis::Swee
     u0LimitLine_->setText(QString::fromStdString(modalsynth::analysis::U0LimitLine(*checks_)));
     openLimit_->setEnabled(checks_->u0LimitAlfa.has_value());
     eulerLine_->setText(QString::fromStdString(modalsynth::analysis::EulerLine(*checks_, *lastModel_)));
+}
+
+void ResponseWindow::Remember()
+{
+    if (!shownDesign_ || !resultsCurrent_ || Busy()) {
+        status_->setText(QStringLiteral("Запомнить можно только текущий расчет"));
+        return;
+    }
+    stored_->Add(*shownDesign_);
+}
+
+void ResponseWindow::ShowStoredOverlays()
+{
+    std::vector<ResponseChart::Overlay> curves;
+    std::vector<PoleMapChart::Overlay> poles;
+    const std::vector<modalsynth::analysis::StoredDesign>& all = stored_->Designs().All();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const modalsynth::analysis::StoredDesign& d = all[i];
+        if (!d.visible)
+            continue;
+        const QString name = QString::fromStdString(d.name);
+        const QColor colour = StoredDesignsPanel::Colour(i);
+        ResponseChart::Overlay curve{name, colour, {}, {}};
+        for (const auto& point : d.y)
+            curve.y.append({point.t, point.value});
+        for (const auto& point : d.u)
+            curve.u.append({point.t, point.value});
+        curves.push_back(std::move(curve));
+        PoleMapChart::Overlay map{name, colour, {}, {}};
+        for (const std::complex<double>& pole : d.designPoles)
+            map.design.append({pole.real(), pole.imag()});
+        for (const std::complex<double>& pole : d.truePoles)
+            map.truePoles.append({pole.real(), pole.imag()});
+        poles.push_back(std::move(map));
+    }
+    response_->ShowOverlays(curves);
+    poleMap_->ShowOverlays(poles);
+}
+
+void ResponseWindow::ReopenStored(const modalsynth::analysis::StoredDesign& design)
+{
+    {
+        // A standard pattern is chosen here; a custom one is the file's.
+        const QSignalBlocker quiet(formChoice_);
+        const int index = formChoice_->findData(static_cast<int>(design.form));
+        formChoice_->setCurrentIndex(index < 0 ? 0 : index);
+    }
+    SetAlfaText(design.alfa);
+    ShowAlfaProblem({});
+    MoveSliderTo(design.alfa);
+    Request(design.alfa);
 }
 
 void ResponseWindow::CopyChart()

@@ -3,14 +3,17 @@
 #include "chart_picture.h"
 #include "design_analysis.h"
 #include "frequency_panel.h"
+#include "forms_window.h"
 #include "latest_job_runner.h"
 #include "margins_panel.h"
 #include "pole_map_chart.h"
 #include "response_chart.h"
 #include "response_overlay_controls.h"
+#include "stored_designs_panel.h"
 #include "sweep_checks_runner.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileSystemWatcher>
 #include <QLabel>
 #include <QLineEdit>
@@ -67,6 +70,9 @@ public:
     FrequencyPanel& Frequency() { return *frequency_; }
     MarginsPanel& Margins() { return *margins_; }
     ResponseOverlayControls& Overlays() { return *overlays_; }
+    // The comparison of the pole patterns, once "Сравнить формы" opened it.
+    FormsWindow* Forms() const { return formsWindow_; }
+    StoredDesignsPanel* Stored() const { return stored_; }
     QString ReportText() const { return report_->toPlainText(); }
 
 signals:
@@ -75,6 +81,8 @@ signals:
 
 public slots:
     void CopyChart();
+    // "Запомнить": keeps the design shown, when it is current.
+    void Remember();
     // Writes the response chart to `path`; an error box on failure.
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
 
@@ -97,6 +105,8 @@ private:
     // results shown as not current while it is not.
     void ShowAlfaProblem(const QString& reason);
     void SetResultsCurrent(bool current);
+    void ShowStoredOverlays();
+    void ReopenStored(const modalsynth::analysis::StoredDesign& design);
 
     std::filesystem::path parameterFile_;
     std::optional<modalsynth::ModelParameters> lastModel_;  // of the last computation
@@ -122,6 +132,13 @@ private:
     FrequencyPanel* frequency_;
     MarginsPanel* margins_;
     QPlainTextEdit* report_;
+    // The pole pattern of the design: the file's (index 0) or one chosen here.
+    QComboBox* formChoice_;
+    QPushButton* compareForms_;
+    FormsWindow* formsWindow_ = nullptr;
+    QPushButton* remember_;
+    StoredDesignsPanel* stored_;
+    std::optional<modalsynth::analysis::StoredDesign> shownDesign_;  // the design shown, ready to keep
     QLabel* status_;
     QMenu* chartMenu_;
     SweepChecksRunner checksRunner_;

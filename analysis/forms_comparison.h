@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model_state.h"
+#include "pole_pattern.h"
+#include "step_metrics.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace modalsynth::analysis {
+
+// One pole pattern on the parameter file's plant and sweep.
+struct FormRow {
+    PoleForm form = PoleForm::Binomial;
+    PatternShape shape{3, 3};
+    double sigma = 1;                       // SlowestDecay of the shape
+    std::optional<float> optimumAlfa;       // the sweep's own rule, as `sweep` with this form chooses
+    std::optional<double> u0LimitAlfa;      // where umax reaches u0 exactly (U0LimitAlfa)
+    // At the optimum:
+    std::optional<double> e;                // the sweep's e of the optimum
+    std::optional<double> umax;
+    std::optional<double> overshootPercent;
+    std::optional<double> settlingTime5;
+    std::optional<double> trueDegreeOfStability;  // with the two lags
+    std::optional<double> gainMarginDb;           // of the plant-input loop, where it has one
+    std::optional<double> phaseMarginDeg;
+    // The step response at the u0-limit alfa, when asked for and there is one.
+    std::vector<TrajectoryRow> limitResponse;
+};
+
+// The patterns compared: the four standard ones, and the custom one when the
+// parameters choose it.
+std::vector<PoleForm> ComparedForms(const ModelParameters& model);
+
+// Every compared pattern on the parameter file, each computed by the sweep
+// exactly as the command runs it with that form, on up to `workers` threads.
+// `model` gets the parameters as read (the file's own form). Throws what the
+// reading throws, and RunCancelled on a stop request.
+std::vector<FormRow> CompareForms(const std::filesystem::path& parameterFile, ModelParameters& model,
+                                  bool withLimitResponses, unsigned workers, std::stop_token cancel = {});
+
+// The comparison's columns after the pattern, described once for the
+// command line's text, CSV and JSON and for the window's table.
+struct FormColumn {
+    enum class Best { None, Smaller, Larger };
+    const char* key;      // CSV and JSON
+    const char* heading;  // the window's table, Russian
+    const char* label;    // the command line's text, before the value
+    int decimals;
+    const char* unit;
+    std::optional<double> (*value)(const FormRow&);
+    Best best;    // which way a value is better, for the mark
+    bool inJson;  // one of the JSON's keys
+};
+extern const std::array<FormColumn, 9> kFormColumns;
+
+// The rows with the best value of the column (several when they tie); none
+// when the column marks none or no row has a value.
+std::vector<std::size_t> BestRows(const std::vector<FormRow>& rows, const FormColumn& column);
+
+}  // namespace modalsynth::analysis

@@ -1,0 +1,126 @@
+// modalsynth-cli forms: one row per pattern, each row's optimum the one
+// `sweep` chooses with that pattern in the file; its JSON, CSV and usage.
+#include "cli_run.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace modalsynth {
+namespace {
+
+using nlohmann::json;
+
+class FormsCommand : public ::testing::Test {
+protected:
+    std::string In(const char* name) const { return (dir.Path() / name).string(); }
+    test::TempDir dir, streams;
+};
+
+TEST_F(FormsCommand, EachRowsOptimumIsTheSweepsWithThatPattern)
+{
+    const std::string params = dir.Write("params.txt", test::kExampleFile).string();
+    const test::CliOutcome forms = test::RunCli({"--params", params, "--json", In("forms.json"), "--csv",
+                                                 In("forms.csv"), "forms"},
+                                                streams.Path());
+    ASSERT_EQ(forms.status, 0) << forms.err;
+    EXPECT_EQ(forms.err, "");
+    const json rows = json::parse(test::FileBytes(In("forms.json")));
+    ASSERT_TRUE(rows.is_array());
+    ASSERT_EQ(rows.size(), 4u);
+    const std::vector<std::string> names{"binomial", "butterworth", "itae", "bessel"};
+    const std::vector<std::string> keys{"e", "form", "optimum_alfa", "overshoot_percent", "settling_time_5",
+                                        "true_degree_of_stability", "u0_limit_alfa", "umax"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const json& row = rows[i];
+        EXPECT_EQ(row["form"], names[i]);
+        std::vector<std::string> got;
+        for (const auto& [key, value] : row.items())
+            got.push_back(key);
+        EXPECT_EQ(got, keys);
+
+        const std::string file =
+            dir.Write("p_" + names[i] + ".txt", std::string(test::kExampleFile) + "\n[Design]\nform=" + names[i] + "\n")
+                .string();
+        const std::string sweepJson = In(("sweep_" + names[i] + ".json").c_str());
+        const test::CliOutcome sweep = test::RunCli({"--params", file, "--json", sweepJson, "sweep"}, streams.Path());
+        ASSERT_EQ(sweep.status, 0) << sweep.err;
+        const json swept = json::parse(test::FileBytes(sweepJson));
+        ASSERT_FALSE(swept["optimum"].is_null());
+        EXPECT_EQ(row["optimum_alfa"], swept["optimum"]["alfa"]);
+        EXPECT_EQ(row["u0_limit_alfa"], swept["u0_limit_alfa"]);
+        // The sweep's log names the pattern after the echo, except for the binomial one.
+        EXPECT_EQ(sweep.out.find("Распределение полюсов: ") != std::string::npos, i != 0);
+        // e of the optimum as the sweep prints it.
+        const std::string marker = "Минимально возможная ошибка e(";
+        const std::size_t at = sweep.out.find(marker);
+        ASSERT_NE(at, std::string::npos);
+        double alfa = 0, e = 0;
+        ASSERT_EQ(std::sscanf(sweep.out.c_str() + at + marker.size(), "%lf)=%lf", &alfa, &e), 2);
+        EXPECT_NEAR(row["e"].get<double>(), e, 5e-6);
+        EXPECT_GE(row["umax"].get<double>(), 0);
+        EXPECT_GT(row["true_degree_of_stability"].get<double>(), 0);
+    }
+    // The patterns differ: Butterworth overshoots, the binomial pattern does not.
+    EXPECT_GT(rows[1]["overshoot_percent"].get<double>(), rows[0]["overshoot_percent"].get<double>());
+
+    // The text: the echo, the heading, one line per pattern; the CSV one row per pattern.
+    for (const char* name : {"биномиальное (c2=3.0000 c1=3.0000 σ=1.0000):", "Баттерворта (c2=2.0000 c1=2.0000 σ=0.5000):",
+                             "ITAE (c2=1.7500 c1=2.1500 σ=0.5210):", "Бесселя (c2=2.4329 c1=2.4662 σ=0.7456):"})
+        EXPECT_NE(forms.out.find(std::string("\n") + name + " alfaопт="), std::string::npos) << name << forms.out;
+    std::istringstream csv(test::FileBytes(In("forms.csv")));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_EQ(line, "form,c2,c1,sigma,optimum_alfa,u0_limit_alfa,e,umax,overshoot_percent,settling_time_5,"
+                    "true_degree_of_stability,gain_margin_db,phase_margin_deg");
+    int csvRows = 0;
+    while (std::getline(csv, line))
+        EXPECT_EQ(line.rfind(names.at(csvRows++) + ",", 0), 0u) << line;
+    EXPECT_EQ(csvRows, 4);
+}
+
+TEST_F(FormsCommand, ACustomPatternIsAFifthRow)
+{
+    const std::string params =
+        dir.Write("params.txt", std::string(test::kExampleFile) + "\n[Design]\nform=custom\nc2=2.2\nc1=2.4\n").string();
+    const test::CliOutcome forms = test::RunCli({"--params", params, "--json", In("forms.json"), "forms"}, streams.Path());
+    ASSERT_EQ(forms.status, 0) << forms.err;
+    const json rows = json::parse(test::FileBytes(In("forms.json")));
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[4]["form"], "custom");
+    EXPECT_NE(forms.out.find("\nпользовательское (c2=2.2000 c1=2.4000"), std::string::npos) << forms.out;
+    // The echo names the file's pattern.
+    EXPECT_NE(forms.out.find("Распределение полюсов: пользовательское"), std::string::npos);
+}
+
+TEST_F(FormsCommand, NoOptimumGivesNulls)
+{
+    // alfa1 = alfa2: nothing is swept.
+    const std::string params = dir.Write("params.txt", "[Data]\nKu=2\n").string();
+    const test::CliOutcome forms = test::RunCli({"--params", params, "--json", In("forms.json"), "forms"}, streams.Path());
+    ASSERT_EQ(forms.status, 0) << forms.err;
+    const json rows = json::parse(test::FileBytes(In("forms.json")));
+    ASSERT_EQ(rows.size(), 4u);
+    for (const json& row : rows)
+        for (const char* key : {"optimum_alfa", "u0_limit_alfa", "e", "umax", "overshoot_percent", "settling_time_5",
+                                "true_degree_of_stability"})
+            EXPECT_TRUE(row[key].is_null()) << key;
+}
+
+TEST_F(FormsCommand, UsageIsRefusedWithStatus64)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"forms", "extra"}, std::vector<std::string>{"--png", In("x.png"), "forms"},
+          std::vector<std::string>{"--svg", In("x.svg"), "forms"}}) {
+        const test::CliOutcome outcome = test::RunCli(args, streams.Path());
+        EXPECT_EQ(outcome.status, 64);
+        EXPECT_NE(outcome.err.find("Usage:"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(In("x.png")));
+}
+
+}  // namespace
+}  // namespace modalsynth

@@ -1,0 +1,234 @@
+#include "forms_window.h"
+
+#include "parallel_for.h"
+#include "step_response.h"
+
+#include <QHeaderView>
+#include <QPen>
+#include <QVBoxLayout>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using modalsynth::analysis::FormColumn;
+using modalsynth::analysis::FormRow;
+using modalsynth::analysis::kFormColumns;
+
+// The most points a curve of the chart gets: every n-th row of the run.
+constexpr std::size_t kCurvePoints = 1000;
+
+// The colours of the patterns, in the order of PoleForm.
+const QColor kFormColours[] = {QColor(0, 0, 200), QColor(200, 0, 0), QColor(0, 140, 0), QColor(160, 0, 160),
+                               QColor(200, 120, 0)};
+
+QString FormName(modalsynth::PoleForm form)
+{
+    const std::string_view name = modalsynth::kPoleFormNames[static_cast<std::size_t>(form)];
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString Number(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+}  // namespace
+
+struct FormsWindow::Result {
+    unsigned generation;
+    std::vector<FormRow> rows;
+    modalsynth::ModelParameters model;
+    QString fault;  // why nothing was computed; empty when the rows hold the result
+};
+
+FormsWindow::FormsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormsWindow"));
+    setWindowTitle(QStringLiteral("Сравнение форм"));
+    resize(1000, 640);
+    auto* layout = new QVBoxLayout(this);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    layout->addWidget(status_);
+
+    table_ = new QTableWidget(this);
+    table_->setObjectName(QStringLiteral("formsTable"));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QStringList headings{QStringLiteral("Форма"), QStringLiteral("c2"), QStringLiteral("c1"), QStringLiteral("σ")};
+    for (const FormColumn& column : kFormColumns)
+        headings << QString::fromUtf8(column.heading);
+    table_->setColumnCount(static_cast<int>(headings.size()));
+    table_->setHorizontalHeaderLabels(headings);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    layout->addWidget(table_);
+    auto* note = new QLabel(QStringLiteral("Значения при alfa опт (правило перебора); жирным — лучшее в столбце. "
+                                           "График: отклики при alfa, где umax = u0 (y — сплошные, u — штриховые)."),
+                            this);
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    chartView_ = new QChartView(this);
+    chartView_->setObjectName(QStringLiteral("formsChart"));
+    chartView_->setMinimumHeight(300);
+    chartView_->setRenderHint(QPainter::Antialiasing);
+    layout->addWidget(chartView_, 1);
+
+    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { Compare(file_); });
+    // An atomic save replaces the file: the folder sees it come back.
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!watcher_.files().contains(QString::fromStdString(file_.string())) && std::filesystem::exists(file_))
+            Compare(file_);
+    });
+}
+
+FormsWindow::~FormsWindow() = default;
+
+void FormsWindow::Compare(const std::filesystem::path& file)
+{
+    file_ = file;
+    const QStringList watched = watcher_.files() + watcher_.directories();
+    if (!watched.isEmpty())
+        watcher_.removePaths(watched);
+    if (std::filesystem::exists(file))
+        watcher_.addPath(QString::fromStdString(file.string()));
+    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
+    if (std::filesystem::is_directory(folder))
+        watcher_.addPath(QString::fromStdString(folder.string()));
+
+    const unsigned generation = ++pendingGeneration_;
+    SetCurrent(false);
+    status_->setText(QStringLiteral("Расчет по файлу %1…").arg(QString::fromStdString(file.string())));
+    runner_.Submit([this, generation, file](std::stop_token stop) {
+        Result result{generation, {}, {}, {}};
+        try {
+            result.rows = modalsynth::analysis::CompareForms(file, result.model, true,
+                                                             modalsynth::analysis::AvailableCores(), stop);
+        } catch (const modalsynth::RunCancelled&) {
+            return;  // a newer request has come
+        } catch (const std::exception& error) {
+            result.fault = QString::fromStdString(error.what());
+        }
+        QMetaObject::invokeMethod(this, [this, result] { Show(result); }, Qt::QueuedConnection);
+    });
+}
+
+void FormsWindow::SetCurrent(bool current)
+{
+    table_->setStyleSheet(current ? QString() : QStringLiteral("color: #909090"));
+    chartView_->chart()->setOpacity(current ? 1.0 : 0.4);
+}
+
+void FormsWindow::Show(const Result& result)
+{
+    if (result.generation < shownGeneration_)
+        return;
+    shownGeneration_ = result.generation;
+    ++shownCount_;
+    const bool latest = !Busy();
+    if (!result.fault.isEmpty()) {
+        if (latest)
+            status_->setText(QStringLiteral("Сравнение не выполнено: ") + result.fault +
+                             (rows_.empty() ? QString() : QStringLiteral(" (показан прежний результат)")));
+        return;
+    }
+    rows_ = result.rows;
+
+    table_->setRowCount(static_cast<int>(rows_.size()));
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const FormRow& row = rows_[i];
+        const int r = static_cast<int>(i);
+        auto* name = new QTableWidgetItem(FormName(row.form));
+        name->setForeground(kFormColours[static_cast<std::size_t>(row.form)]);
+        table_->setItem(r, 0, name);
+        table_->setItem(r, 1, new QTableWidgetItem(Number(row.shape.c2, 4)));
+        table_->setItem(r, 2, new QTableWidgetItem(Number(row.shape.c1, 4)));
+        table_->setItem(r, 3, new QTableWidgetItem(Number(row.sigma, 4)));
+        for (std::size_t k = 0; k < kFormColumns.size(); ++k) {
+            const FormColumn& column = kFormColumns[k];
+            const std::optional<double> value = column.value(row);
+            table_->setItem(r, static_cast<int>(k) + 4,
+                            new QTableWidgetItem(value ? Number(*value, column.decimals) : QStringLiteral("нет")));
+        }
+    }
+    for (std::size_t k = 0; k < kFormColumns.size(); ++k)
+        for (const std::size_t best : modalsynth::analysis::BestRows(rows_, kFormColumns[k])) {
+            QTableWidgetItem* item = table_->item(static_cast<int>(best), static_cast<int>(k) + 4);
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            item->setBackground(QColor(220, 245, 220));
+            item->setToolTip(QStringLiteral("лучшее в столбце"));
+        }
+
+    QChart* chart = chartView_->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    auto* time = new QValueAxis;
+    time->setTitleText(QStringLiteral("t, с"));
+    auto* output = new QValueAxis;
+    output->setTitleText(QStringLiteral("y"));
+    auto* control = new QValueAxis;
+    control->setTitleText(QStringLiteral("u"));
+    chart->addAxis(time, Qt::AlignBottom);
+    chart->addAxis(output, Qt::AlignLeft);
+    chart->addAxis(control, Qt::AlignRight);
+    const double u0 = result.model.u0;
+    double tEnd = 0, yLow = 0, yHigh = 1, uLow = -std::fabs(u0), uHigh = std::fabs(u0);
+    const auto add = [&](QLineSeries* series, QValueAxis* axis) {
+        chart->addSeries(series);
+        series->attachAxis(time);
+        series->attachAxis(axis);
+    };
+    for (const FormRow& row : rows_) {
+        if (row.limitResponse.empty())
+            continue;
+        const QColor colour = kFormColours[static_cast<std::size_t>(row.form)];
+        auto* y = new QLineSeries;
+        auto* u = new QLineSeries;
+        y->setName(FormName(row.form) + QStringLiteral(", alfa = ") + Number(*row.u0LimitAlfa, 4));
+        y->setPen(QPen(colour, 1.5));
+        u->setPen(QPen(colour, 1, Qt::DashLine));
+        const std::size_t stride = std::max<std::size_t>(1, row.limitResponse.size() / kCurvePoints);
+        for (std::size_t i = 0; i < row.limitResponse.size(); i += stride) {
+            const auto& point = row.limitResponse[i];
+            y->append(point.t, point.y);
+            u->append(point.t, point.u);
+            tEnd = std::max(tEnd, point.t);
+            yLow = std::min(yLow, point.y);
+            yHigh = std::max(yHigh, point.y);
+            uLow = std::min(uLow, point.u);
+            uHigh = std::max(uHigh, point.u);
+        }
+        add(y, output);
+        add(u, control);
+    }
+    for (const double limit : {u0, -u0}) {
+        auto* line = new QLineSeries;
+        line->setName(limit >= 0 ? QStringLiteral("±u0") : QString());
+        line->setPen(QPen(Qt::black, 1, Qt::DotLine));
+        line->append(0, limit);
+        line->append(std::max(tEnd, 1e-9), limit);
+        add(line, control);
+    }
+    // The legend names the patterns and the limit once.
+    for (QLegendMarker* marker : chart->legend()->markers())
+        marker->setVisible(!marker->label().isEmpty());
+    time->setRange(0, std::max(tEnd, 1e-9));
+    output->setRange(yLow, yHigh * 1.05);
+    control->setRange(uLow * 1.05, uHigh * 1.05);
+
+    if (latest) {
+        SetCurrent(true);
+        status_->setText(QStringLiteral("Файл: %1. Сравнено форм: %2.")
+                             .arg(QString::fromStdString(file_.string()))
+                             .arg(rows_.size()));
+    }
+}
