@@ -35,10 +35,12 @@ public:
     std::vector<TrajectoryRow> rows;
 };
 
-FormRow CompareForm(const std::filesystem::path& file, PoleForm form, bool withLimitResponse, std::stop_token cancel)
+FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<const ParameterSnapshot>& text,
+                    PoleForm form, bool withLimitResponse, std::stop_token cancel)
 {
     NullLog log;
     SynthesisEngine engine(file, log);
+    engine.givenText = text;
     engine.sweepWorkers = 0;  // the patterns run side by side instead
     engine.formOverride = form;
     NullChart chart;
@@ -90,17 +92,19 @@ std::vector<PoleForm> ComparedForms(const ModelParameters& model)
     return forms;
 }
 
-std::vector<FormRow> CompareForms(const std::filesystem::path& parameterFile, ModelParameters& model,
+std::vector<FormRow> CompareForms(const std::filesystem::path& parameterFile,
+                                  const std::shared_ptr<const ParameterSnapshot>& text, ModelParameters& model,
                                   bool withLimitResponses, unsigned workers, std::stop_token cancel)
 {
     NullLog log;
     SynthesisEngine reader(parameterFile, log);
+    reader.givenText = text;
     reader.LoadParameters();
     model = reader.Parameters();
     const std::vector<PoleForm> forms = ComparedForms(model);
     std::vector<FormRow> rows(forms.size());
     ParallelFor(forms.size(), workers, [&](std::size_t i, unsigned) {
-        rows[i] = CompareForm(parameterFile, forms[i], withLimitResponses, cancel);
+        rows[i] = CompareForm(parameterFile, text, forms[i], withLimitResponses, cancel);
     });
     return rows;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "model_state.h"
+#include "parameter_snapshot.h"
 #include "pole_pattern.h"
 #include "step_metrics.h"
 
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -35,11 +37,13 @@ struct FormRow {
 // parameters choose it.
 std::vector<PoleForm> ComparedForms(const ModelParameters& model);
 
-// Every compared pattern on the parameter file, each computed by the sweep
-// exactly as the command runs it with that form, on up to `workers` threads.
-// `model` gets the parameters as read (the file's own form). Throws what the
-// reading throws, and RunCancelled on a stop request.
-std::vector<FormRow> CompareForms(const std::filesystem::path& parameterFile, ModelParameters& model,
+// Every compared pattern on the parameter file's text `text` (read once for
+// all of them), each computed by the sweep exactly as the command runs it with
+// that form, on up to `workers` threads. `model` gets the parameters as read
+// (the file's own form). Throws what the reading throws, and RunCancelled on a
+// stop request.
+std::vector<FormRow> CompareForms(const std::filesystem::path& parameterFile,
+                                  const std::shared_ptr<const ParameterSnapshot>& text, ModelParameters& model,
                                   bool withLimitResponses, unsigned workers, std::stop_token cancel = {});
 
 // The comparison's columns after the pattern, described once for the

@@ -31,7 +31,9 @@ void BM_compare_five_forms(benchmark::State& state)
     const bool withResponses = state.range(0) != 0;
     for (auto _ : state) {
         ModelParameters model;
-        benchmark::DoNotOptimize(analysis::CompareForms(file, model, withResponses, analysis::AvailableCores()));
+        // The one read of the file belongs to what the command waits for.
+        const auto text = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(file));
+        benchmark::DoNotOptimize(analysis::CompareForms(file, text, model, withResponses, analysis::AvailableCores()));
     }
     std::filesystem::remove(file);
 }

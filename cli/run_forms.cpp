@@ -36,9 +36,11 @@ int RunForms(CommandContext& context)
 {
     SynthesisEngine& engine = context.engine;
     StdoutLog log;
+    // One read of the file for the echo, the warnings and every pattern.
+    engine.givenText = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(engine.ParameterFile()));
     engine.LoadParameters();
     ModelParameters model;
-    const std::vector<FormRow> rows = analysis::CompareForms(engine.ParameterFile(), model, false,
+    const std::vector<FormRow> rows = analysis::CompareForms(engine.ParameterFile(), engine.givenText, model, false,
                                                              analysis::AvailableCores());
 
     log.AppendLine("Сравнение распределений полюсов (значения при alfaопт; * — лучшее в столбце):");

@@ -25,7 +25,7 @@ void SynthesisEngine::LoadParameters()
 {
     // One read of the file per command: every key, the echo and the command
     // line's warnings come from this one text.
-    const ParameterSnapshot snapshot = ReadParameterSnapshot(parameterFile_);
+    const ParameterSnapshot snapshot = givenText ? *givenText : ReadParameterSnapshot(parameterFile_);
     if (onParameterText)
         onParameterText(snapshot);
     ReadModelParameters(snapshot, model_);

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ public:
     // The pole pattern the commands use instead of the file's (its c2 and c1
     // stay, for the custom form); empty: the file's.
     std::optional<PoleForm> formOverride;
+
+    // The text the commands take instead of reading the file, so that several
+    // engines of one command share its one read; empty: each load reads the file.
+    std::shared_ptr<const ParameterSnapshot> givenText;
 
     // Reads the parameter file anew, once, and echoes the parameters into the log.
     void LoadParameters();

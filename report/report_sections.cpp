@@ -1,7 +1,10 @@
 #include "report_sections.h"
 
+#include "coefficients.h"
 #include "log_format.h"
 #include "parameter_table.h"
+#include "parameter_value_text.h"
+#include "pole_pattern.h"
 #include "report_text.h"
 #include "shortest_text.h"
 
@@ -56,7 +59,25 @@ void FormulasSection(const ReportContent& c, ReportDocument& doc)
                "Закон управления:       u = Ke·(1 − z − b1·z′ − b2·z″)",
                "Измерительные звенья:   z = W(s)·W(s)·y,  W(s) = 1 / (part·s + 1),  part = " + ShortestText(m.part) +
                    " с",
-               "Коэффициенты Ke, b2, b1 ставят три полюса объекта с регулятором (без звеньев) в −alfa."});
+               "Коэффициенты Ke, b2, b1 ставят три полюса объекта с регулятором (без звеньев) по распределению "
+               "ниже; alfa — степень устойчивости этих полюсов."});
+}
+
+void PatternSection(const ReportContent& c, ReportDocument& doc)
+{
+    doc.Heading(2, "Распределение полюсов");
+    const PatternShape shape = DesignShape(c.model);
+    const double sigma = SlowestDecay(shape);
+    std::vector<std::string> lines = {
+        "Форма: " + std::string(kPoleFormNames[static_cast<std::size_t>(c.model.form)]) +
+            " (form=" + std::string(kPoleFormKeys[static_cast<std::size_t>(c.model.form)]) + ")",
+        "Характеристический полином: s³ + c2·ω·s² + c1·ω²·s + ω³, c2 = " + Fixed(shape.c2, 4) +
+            ", c1 = " + Fixed(shape.c1, 4),
+        "ω = alfa / σ, σ = " + Fixed(sigma, 4) + " (наибольшая вещественная часть корней формы при ω = 1, со знаком минус)"};
+    if (c.design)
+        lines.push_back("Для alfa = " + ShortestText(c.design->analysis.alfa) + ": ω = " +
+                        Fixed(c.design->analysis.alfa / sigma, 4) + " 1/с");
+    doc.Lines(lines);
 }
 
 void ParametersSection(const ReportContent& c, ReportDocument& doc)
@@ -66,8 +87,7 @@ void ParametersSection(const ReportContent& c, ReportDocument& doc)
     for (const ParameterSpec& spec : kParameterTable)
         rows.push_back({std::string(spec.section), std::string(spec.key), std::string(spec.label),
                         std::string(spec.unit),
-                        spec.real != nullptr ? ShortestText(c.model.*spec.real)
-                                             : std::to_string(c.model.*spec.integer)});
+                        analysis::ParameterValueText(spec, c.model)});
     doc.Table({"Раздел", "Ключ", "Смысл", "Единица", "Значение"}, rows);
     if (c.warnings.empty())
         doc.Paragraph("Все значения, что есть в файле, прочитаны.");
@@ -188,6 +208,7 @@ using Section = void (*)(const ReportContent&, ReportDocument&);
 constexpr std::array kSections = std::to_array<Section>({
     TitleSection,
     FormulasSection,
+    PatternSection,
     ParametersSection,
     SweepSection,
     DesignSection,

@@ -108,7 +108,8 @@ void FormsWindow::Compare(const std::filesystem::path& file)
     runner_.Submit([this, generation, file](std::stop_token stop) {
         Result result{generation, {}, {}, {}};
         try {
-            result.rows = modalsynth::analysis::CompareForms(file, result.model, true,
+            const auto text = std::make_shared<const modalsynth::ParameterSnapshot>(modalsynth::ReadParameterSnapshot(file));
+            result.rows = modalsynth::analysis::CompareForms(file, text, result.model, true,
                                                              modalsynth::analysis::AvailableCores(), stop);
         } catch (const modalsynth::RunCancelled&) {
             return;  // a newer request has come

@@ -6,6 +6,7 @@
 #include "exceptions.h"
 #include "message_presenter.h"
 #include "number_text.h"
+#include "parameter_value_text.h"
 #include "parameter_reading.h"
 #include "parameter_table.h"
 #include "report_text.h"
@@ -61,15 +62,9 @@ public:
     ThinnedCurve y, z2, u;
 };
 
-// A parameter's value as read, in its shortest text.
 QString ValueText(const modalsynth::ParameterSpec& spec, const modalsynth::ModelParameters& model)
 {
-    if (spec.choice != nullptr) {
-        const std::string_view name = spec.choices[static_cast<std::size_t>(model.*spec.choice)];
-        return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    }
-    return spec.real != nullptr ? QString::fromStdString(modalsynth::analysis::ShortestText(model.*spec.real))
-                                : QString::number(model.*spec.integer);
+    return QString::fromStdString(modalsynth::analysis::ParameterValueText(spec, model));
 }
 
 // "Ku 2 → 3, u0 10 → 7": the parameters that differ, in the table's order.

@@ -174,6 +174,18 @@ TEST_F(ParameterLoad, ReadsTheFileAnewAtEveryLoadAndNeverWritesIt)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), changed);
 }
 
+// Engines that share one command's read (the patterns' comparison) take its
+// text, never a later version of the file.
+TEST_F(ParameterLoad, GivenTextIsTakenInsteadOfTheFile)
+{
+    Load("[Data]\nx1=1\n");
+    engine->givenText = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(dir.Path() / "modalsynth.txt"));
+    dir.Write("modalsynth.txt", "[Data]\nx1=2\n");
+    engine->LoadParameters();
+    EXPECT_EQ(engine->Parameters().x1, 1.0f);
+    EXPECT_EQ(log.lines[5], "x1=1.000 f0=0.100 Ku=0.100 Kf=0.100 part=0.100 u0=0.100 a2=0.100 a1=0.100");
+}
+
 TEST(ParameterFilePath, ReplacesTheExtensionOfTheExecutable)
 {
     EXPECT_EQ(ParameterFilePath("/opt/tools/tool.exe"), "/opt/tools/tool.txt");

@@ -132,6 +132,18 @@ class ReportCases(unittest.TestCase):
             self.assertIn("отчет содержит только перебор", rr.squeezed(shown))
         self.assertEqual(set(rr.pdf_attachments(self.path("r.pdf"))), {"modalsynth.txt"})
 
+    def test_a_pole_pattern_is_named_with_its_shape_and_its_key_in_the_parameter_table(self):
+        Path(self.params).write_text(Path(SHIPPED).read_text() + "\n[Design]\nform=butterworth\n")
+        result = run("--params", self.params, "--html", self.path("r.html"), "report", "10")
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        text = rr.squeezed(rr.html_text(rr.parsed_html(Path(self.path("r.html")).read_bytes())))
+        # Butterworth: s^3 + 2s^2 + 2s + 1, slowest roots at -1/2 ± j·sqrt(3)/2, so w = 2·alfa.
+        for shown in ("Распределение полюсов: Баттерворта", "c2 = 2.0000, c1 = 2.0000", "σ = 0.5000",
+                      "Для alfa = 10: ω = 20.0000 1/с"):
+            with self.subTest(shown=shown):
+                self.assertIn(shown, text)
+        self.assertGreaterEqual(text.count("butterworth"), 2)  # the parameter table's value and the section
+
     def test_markup_characters_in_the_path_and_unread_values_are_shown_as_text(self):
         folder = self.path("a&b <c>")
         os.mkdir(folder)
