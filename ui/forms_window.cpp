@@ -170,8 +170,11 @@ void FormsWindow::Show(const Result& result)
 
     QChart* chart = chartView_->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
+    // A removed axis is the caller's again: the chart no longer deletes it.
+    for (QAbstractAxis* axis : chart->axes()) {
         chart->removeAxis(axis);
+        delete axis;
+    }
     auto* time = new QValueAxis;
     time->setTitleText(QStringLiteral("t, с"));
     auto* output = new QValueAxis;
