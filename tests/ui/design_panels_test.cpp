@@ -3,6 +3,7 @@
 // the margins along alfa against the published figures of the shipped file,
 // the clipped run and the spread drawn over the response, stale results
 // marked, and every chart saved as PNG and SVG.
+#include "design_view_under_test.h"
 #include "file_store.h"
 #include "null_sinks.h"
 #include "response_window.h"
@@ -24,8 +25,6 @@
 #include <numbers>
 
 namespace {
-
-using modalsynth::test::TempDir;
 
 // L(jw) of the loop broken at the plant input for the shipped plant, with the
 // modal coefficients worked out here: s (a2 s^2 + a1 s + 1) + Ku Ke (b2 s^2 +
@@ -62,37 +61,10 @@ QByteArray Contents(const std::filesystem::path& path)
 
 }  // namespace
 
-class DesignPanelsTest : public QObject {
+class DesignPanelsTest : public QObject, private DesignViewUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ResponseWindow> window;
-
-    ResponseWindow& Open(const std::string& parameters, float alfa)
-    {
-        dir = std::make_unique<TempDir>();
-        window = std::make_unique<ResponseWindow>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("the design view was not exposed");
-        window->ShowDesign(dir->Write("modalsynth.txt", parameters), alfa);
-        return *window;
-    }
-    template <typename T>
-    T* Child(const char* name) const
-    {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        if (child == nullptr)
-            qFatal("no child %s", name);
-        return child;
-    }
-    void Type(const QString& text)
-    {
-        auto* field = Child<QLineEdit>("alfaEdit");
-        field->setText(text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
     void OpenTab(const QString& title)
     {
         QTabWidget* tabs = window->Tabs();

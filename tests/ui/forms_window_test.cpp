@@ -2,6 +2,7 @@
 // the pattern redraws the design with the pattern's poles, "Сравнить формы"
 // shows every pattern side by side, and "Запомнить" keeps designs that are
 // drawn with the current one, saved and loaded as a file.
+#include "design_view_under_test.h"
 #include "file_store.h"
 #include "response_window.h"
 #include "test_support.h"
@@ -11,37 +12,10 @@
 #include <QPushButton>
 #include <QtTest/QtTest>
 
-namespace {
-
-using modalsynth::test::TempDir;
-
-}  // namespace
-
-class FormsWindowTest : public QObject {
+class FormsWindowTest : public QObject, private DesignViewUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ResponseWindow> window;
-
-    ResponseWindow& Open(const std::string& parameters, float alfa)
-    {
-        dir = std::make_unique<TempDir>();
-        window = std::make_unique<ResponseWindow>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("the design view was not exposed");
-        window->ShowDesign(dir->Write("modalsynth.txt", parameters), alfa);
-        return *window;
-    }
-    template <typename T>
-    T* Child(const char* name) const
-    {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        if (child == nullptr)
-            qFatal("no child %s", name);
-        return child;
-    }
     // The design poles the pole map shows, from its series named "по замыслу".
     QList<QPointF> DesignPolesShown() const
     {

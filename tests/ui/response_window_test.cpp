@@ -2,6 +2,7 @@
 // the parameter file anew, says when what it shows is not current, and its
 // slider steps through the sweep's own alfa values.
 #include "TForm1.h"
+#include "design_view_under_test.h"
 #include "file_store.h"
 #include "test_support.h"
 
@@ -46,37 +47,10 @@ std::string ShortestByPrintf(float value)
 
 }  // namespace
 
-class ResponseWindowTest : public QObject {
+class ResponseWindowTest : public QObject, private DesignViewUnderTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempDir> dir;
-    std::unique_ptr<ResponseWindow> window;
-
-    ResponseWindow& Open(const std::string& parameters, float alfa)
-    {
-        dir = std::make_unique<TempDir>();
-        window = std::make_unique<ResponseWindow>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            qWarning("the design view was not exposed");
-        window->ShowDesign(dir->Write("modalsynth.txt", parameters), alfa);
-        return *window;
-    }
-    template <typename T>
-    T* Child(const char* name) const
-    {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        if (child == nullptr)
-            qFatal("no child %s", name);
-        return child;
-    }
-    void Type(const QString& text)
-    {
-        auto* field = Child<QLineEdit>("alfaEdit");
-        field->setText(text);
-        QTest::keyClick(field, Qt::Key_Return);
-    }
     QString ChartTitle() const { return window->Response().Series(ResponseChart::kY)->chart()->title(); }
 
 private slots:
