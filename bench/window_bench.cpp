@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -156,45 +157,14 @@ std::filesystem::path SliderFile()
 
 // Moving the slider: the file read anew, one response of the shipped file
 // (5000 passes) recomputed with its metrics and poles, and the window redrawn.
-void SlideThroughDesigns(benchmark::State& state, const QString& pattern)
+// `prepare` sets the view up once its first design is shown.
+void SlideThroughDesigns(benchmark::State& state, const std::function<void(ResponseWindow&)>& prepare)
 {
     ResponseWindow window;
     window.show();
     window.ShowDesign(SliderFile(), 13);
     WaitForDesign(window, 0);
-    if (!pattern.isEmpty()) {
-        auto* choice = window.findChild<QComboBox*>("formChoice");
-        const int shown = window.ShownCount();
-        choice->setCurrentIndex(choice->findText(pattern));
-        WaitForDesign(window, shown);
-    }
-    auto* slider = window.findChild<QSlider*>("alfaSlider");
-    int step = 0;
-    for (auto _ : state) {
-        const int shown = window.ShownCount();
-        slider->setValue(step = (step + 37) % 1000);
-        WaitForDesign(window, shown);
-        window.repaint();
-    }
-}
-
-// The same with the switches "Ограничение u (±u0)" and "Разброс ±p %" on (their
-// runs follow on their own threads) and the tab of range(0) in front: 0 the
-// response, 1 the Bode chart, 2 the margins along alfa. The time is until the
-// nominal response is shown and the window redrawn, once the margins along
-// alfa (which change only with the parameters) are there.
-void BM_response_slider_with_panels(benchmark::State& state)
-{
-    ResponseWindow window;
-    window.show();
-    window.ShowDesign(SliderFile(), 13);
-    WaitForDesign(window, 0);
-    window.findChild<QCheckBox*>("clipSwitch")->setChecked(true);
-    window.findChild<QCheckBox*>("spreadSwitch")->setChecked(true);
-    window.Tabs()->setCurrentIndex(static_cast<int>(state.range(0)));
-    // The margins along alfa change only with the parameters: computed once.
-    while (window.Margins().Busy())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    prepare(window);
     auto* slider = window.findChild<QSlider*>("alfaSlider");
     int step = 0;
     for (auto _ : state) {
@@ -207,13 +177,35 @@ void BM_response_slider_with_panels(benchmark::State& state)
 
 void BM_response_slider(benchmark::State& state)
 {
-    SlideThroughDesigns(state, {});
+    SlideThroughDesigns(state, [](ResponseWindow&) {});
+}
+
+// The same with the switches "Ограничение u (±u0)" and "Разброс ±p %" on (their
+// runs follow on their own threads) and the tab of range(0) in front: 0 the
+// response, 1 the Bode chart, 2 the margins along alfa. The time is until the
+// nominal response is shown and the window redrawn, once the margins along
+// alfa (which change only with the parameters) are there.
+void BM_response_slider_with_panels(benchmark::State& state)
+{
+    SlideThroughDesigns(state, [&state](ResponseWindow& window) {
+        window.findChild<QCheckBox*>("clipSwitch")->setChecked(true);
+        window.findChild<QCheckBox*>("spreadSwitch")->setChecked(true);
+        window.Tabs()->setCurrentIndex(static_cast<int>(state.range(0)));
+        // The margins along alfa change only with the parameters: computed once.
+        while (window.Margins().Busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    });
 }
 
 // The same with the Butterworth pattern chosen in the design view.
 void BM_response_slider_butterworth(benchmark::State& state)
 {
-    SlideThroughDesigns(state, QStringLiteral("Баттерворта"));
+    SlideThroughDesigns(state, [](ResponseWindow& window) {
+        auto* choice = window.findChild<QComboBox*>("formChoice");
+        const int shown = window.ShownCount();
+        choice->setCurrentIndex(choice->findText(QStringLiteral("Баттерворта")));
+        WaitForDesign(window, shown);
+    });
 }
 
 // A run of 10^6 passes: how long until it shows, and the longest the
