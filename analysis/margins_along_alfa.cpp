@@ -3,6 +3,7 @@
 #include "coefficients.h"
 #include "exceptions.h"
 #include "plant_input_loop.h"
+#include "step_response.h"
 
 namespace modalsynth::analysis {
 
@@ -18,10 +19,12 @@ std::vector<float> AlfaGrid(const ModelParameters& model, int count)
 }
 
 std::vector<AlfaMargins> MarginsAlongAlfa(const ModelParameters& model, const std::vector<float>& alfas,
-                                          unsigned workers)
+                                          unsigned workers, std::stop_token cancel)
 {
     std::vector<AlfaMargins> result(alfas.size());
     ParallelFor(alfas.size(), workers, [&](std::size_t i, unsigned) {
+        if (cancel.stop_requested())
+            throw RunCancelled{};
         result[i].alfa = alfas[i];
         try {
             Coefficients coefficients;

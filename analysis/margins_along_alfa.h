@@ -5,10 +5,10 @@
 #include "parallel_for.h"
 
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace modalsynth::analysis {
-
 
 // `count` values alfa1 + (alfa2 - alfa1) i / count, i = 0 .. count - 1: the
 // grid over [alfa1, alfa2) used when no sweep ran. Empty when alfa2 <= alfa1.
@@ -22,7 +22,8 @@ struct AlfaMargins {
 };
 
 // The margins for every alfa, in their order, computed on `workers` threads.
+// A stop requested through `cancel` throws RunCancelled.
 std::vector<AlfaMargins> MarginsAlongAlfa(const ModelParameters& model, const std::vector<float>& alfas,
-                                          unsigned workers = AvailableCores());
+                                          unsigned workers = AvailableCores(), std::stop_token cancel = {});
 
 }  // namespace modalsynth::analysis

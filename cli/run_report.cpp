@@ -8,6 +8,7 @@
 #include "standard_streams.h"
 
 #include <exception>
+#include <memory>
 
 namespace modalsynth::cli {
 
@@ -17,15 +18,19 @@ namespace modalsynth::cli {
 // written, and then is an error.
 int RunReport(CommandContext& context)
 {
-    report::ReportRequest request{context.parameterFile, std::nullopt};
     if (context.options.reportAlfaGiven) {
         StderrMessages messages;
         if (!context.engine.TakeTypedAlfa(context.options.typedAlfa, messages))
             return kExitMessage;
-        request.alfa = context.engine.alfa;
     }
+    // One read of the file: its warnings, the sweep and the design all come from it.
+    const auto snapshot = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(context.parameterFile));
+    context.engine.onParameterText(*snapshot);
+    const report::ReportRequest request{
+        analysis::MakeDesign(snapshot, std::nullopt, context.engine.alfa, analysis::DesignSettings{}),
+        context.options.reportAlfaGiven};
     StdoutLog log;
-    const report::ReportContent content = report::ComputeReport(request, log, context.engine.onParameterText);
+    const report::ReportContent content = report::ComputeReport(request, log);
     const pictures::ReportFiles files =
         context.pictures->report(content, {.pdf = context.pdf.has_value(), .html = context.html.has_value()});
     if (context.pdf)

@@ -7,6 +7,7 @@
 #include "response_analyses.h"
 #include "response_json.h"
 #include "step_response.h"
+#include "stop_token_events.h"
 
 #include <chrono>
 #include <ctime>
@@ -39,17 +40,6 @@ private:
     std::vector<analysis::TrajectoryRow>& rows_;
 };
 
-// A sweep the caller may stop; the sweep then ends as its other stops do.
-class StoppableEvents : public EventPump {
-public:
-    explicit StoppableEvents(std::stop_token cancel) : cancel_(std::move(cancel)) {}
-    void Checkpoint() override {}
-    bool StopRequested() const override { return cancel_.stop_requested(); }
-
-private:
-    std::stop_token cancel_;
-};
-
 std::string LocalTimeNow()
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -60,18 +50,23 @@ std::string LocalTimeNow()
     return text;
 }
 
-ReportDesign AnalyseChosenDesign(const ModelParameters& model, float alfa,
+ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
                                  const std::optional<std::filesystem::path>& fileRead, std::stop_token cancel)
 {
+    const ModelParameters& model = chosen.model;
     ReportDesign design;
     KeptRows rows(design.trajectory);
-    design.analysis = analysis::AnalyseDesign(model, alfa, &rows, cancel);
+    design.analysis = analysis::AnalyseDesign(model, chosen.alfa, &rows, cancel);
     design.margins = analysis::DesignMargins(model, design.analysis.coefficients);
-    design.clipped = analysis::AnalyseClippedDesign(model, alfa, nullptr, cancel);
-    design.spread = analysis::AnalyseSpread(model, alfa, analysis::SpreadOptions{}, cancel);
-    nlohmann::json more = {{"margins", cli::MarginsJson(design.margins)},
-                           {"saturated", cli::SaturatedJson(design.clipped)},
-                           {"spread", cli::SpreadJson(design.spread)}};
+    nlohmann::json more = {{"margins", cli::MarginsJson(design.margins)}};
+    if (chosen.settings.clipped) {
+        design.clipped = analysis::AnalyseClippedDesign(model, chosen.alfa, nullptr, cancel);
+        more["saturated"] = cli::SaturatedJson(*design.clipped);
+    }
+    if (chosen.settings.spread) {
+        design.spread = analysis::AnalyseSpread(model, chosen.alfa, *chosen.settings.spread, cancel);
+        more["spread"] = cli::SpreadJson(*design.spread);
+    }
     more.update(cli::ParametersJson(model, fileRead));
     design.json = cli::ResponseJson(design.analysis, more);
     return design;
@@ -79,27 +74,24 @@ ReportDesign AnalyseChosenDesign(const ModelParameters& model, float alfa,
 
 }  // namespace
 
-ReportContent ComputeReport(const ReportRequest& request, LogSink& log,
-                            const std::function<void(const ParameterSnapshot&)>& onParameterText,
-                            std::stop_token cancel)
+ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::stop_token cancel)
 {
     ReportContent content;
     content.version = MODALSYNTH_VERSION;
     content.createdAt = LocalTimeNow();
-    content.parameterFile = std::filesystem::absolute(request.parameterFile);
+    content.parameterFile = std::filesystem::absolute(request.design.snapshot->file);
 
     KeptLog kept(log);
-    SynthesisEngine engine(request.parameterFile, kept);
+    SynthesisEngine engine(request.design.snapshot->file, kept);
+    analysis::UseDesignParameters(engine, request.design);
     std::optional<std::filesystem::path> fileRead;
     engine.onParameterText = [&](const ParameterSnapshot& snapshot) {
         fileRead = cli::FileRead(snapshot);
         if (fileRead)
             content.parameterBytes = snapshot.text;
         content.warnings = ParameterWarnings(snapshot, DecimalSeparator());
-        if (onParameterText)
-            onParameterText(snapshot);
     };
-    StoppableEvents events(cancel);
+    StopTokenEvents events(cancel);
     engine.SweepCommand(content.sweepChart, events);
     if (cancel.stop_requested())
         throw RunCancelled();
@@ -110,11 +102,11 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log,
     content.u0LimitLine = analysis::U0LimitLine(content.checks);
     content.eulerLine = analysis::EulerLine(content.checks, content.model);
 
-    const std::optional<float> alfa =
-        request.alfa ? request.alfa : content.optimum ? std::optional(content.optimum->alfa) : std::nullopt;
-    if (alfa) {
-        content.design = AnalyseChosenDesign(content.model, *alfa, fileRead, cancel);
-        content.design->fromSweep = !request.alfa;
+    if (request.alfaGiven) {
+        content.design = AnalyseChosenDesign(request.design, fileRead, cancel);
+    } else if (content.optimum) {
+        content.design = AnalyseChosenDesign(analysis::WithAlfa(request.design, content.optimum->alfa), fileRead, cancel);
+        content.design->fromSweep = true;
     }
     return content;
 }

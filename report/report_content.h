@@ -6,6 +6,7 @@
 // the command line computes it and the picture module lays it out.
 #include "chart_recorder.h"
 #include "clipped_response.h"
+#include "design.h"
 #include "design_analysis.h"
 #include "engine_interfaces.h"
 #include "loop_margins.h"
@@ -15,7 +16,6 @@
 #include "synthesis_engine.h"
 
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -29,9 +29,9 @@ struct ReportDesign {
     analysis::DesignReport analysis;
     std::vector<analysis::TrajectoryRow> trajectory;  // every row of the run
     analysis::LoopMargins margins;
-    analysis::ClippedReport clipped;
-    analysis::SpreadReport spread;  // with the default percent, samples and seed
-    std::string json;               // as `response ALFA --saturate --spread 10 --json` writes it
+    std::optional<analysis::ClippedReport> clipped;  // when the design's settings ask for it
+    std::optional<analysis::SpreadReport> spread;    // likewise, with the settings' percent, samples and seed
+    std::string json;  // as `response ALFA [--saturate] [--spread P ...] --json` writes it
 };
 
 struct ReportContent {
@@ -49,18 +49,16 @@ struct ReportContent {
     std::optional<ReportDesign> design;  // none when no alfa was given and the sweep found no optimum
 };
 
-// What a report is computed from. `alfa` empty takes the sweep's optimum.
+// What a report is computed from: the design (its snapshot, pattern and
+// settings), for its own alfa or, when `alfaGiven` is false, for the sweep's optimum.
 struct ReportRequest {
-    std::filesystem::path parameterFile;
-    std::optional<float> alfa;
+    analysis::Design design;
+    bool alfaGiven = true;
 };
 
-// Runs the sweep on the file (its log lines also go to `log`), then analyses
-// the chosen design. `onParameterText` sees the text read, as the engine's
-// hook of that name. A fault of the sweep or of the coefficients is thrown;
+// Runs the sweep on the design's snapshot with its pattern (its log lines also
+// go to `log`), then analyses the chosen design. A fault of the sweep or of the coefficients is thrown;
 // a stop requested through `cancel` throws RunCancelled.
-ReportContent ComputeReport(const ReportRequest& request, LogSink& log,
-                            const std::function<void(const ParameterSnapshot&)>& onParameterText = nullptr,
-                            std::stop_token cancel = {});
+ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::stop_token cancel = {});
 
 }  // namespace modalsynth::report

@@ -188,18 +188,18 @@ void MarginsSection(const ReportContent& c, ReportDocument& doc)
 
 void ClippedSection(const ReportContent& c, ReportDocument& doc)
 {
-    if (!c.design)
+    if (!c.design || !c.design->clipped)
         return;
     doc.Heading(2, "Ограничение управляющего сигнала");
-    doc.Lines(analysis::ClippedLines(c.design->clipped));
+    doc.Lines(analysis::ClippedLines(*c.design->clipped));
 }
 
 void SpreadSection(const ReportContent& c, ReportDocument& doc)
 {
-    if (!c.design)
+    if (!c.design || !c.design->spread)
         return;
     doc.Heading(2, "Разброс параметров объекта");
-    doc.Lines(analysis::SpreadLines(c.design->spread));
+    doc.Lines(analysis::SpreadLines(*c.design->spread));
 }
 
 using Section = void (*)(const ReportContent&, ReportDocument&);

@@ -4,7 +4,9 @@
 
 #include "error_text.h"
 #include "exceptions.h"
+#include "design.h"
 #include "parameter_reading.h"
+#include "parameter_snapshot.h"
 #include "sweep_step.h"
 #include "ui_TForm1.h"
 
@@ -15,6 +17,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <memory>
 
 TForm1* Form1 = nullptr;
 
@@ -92,7 +95,10 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
     QAction* reportItem = popupMenu1_->addAction(QStringLiteral("Отчёт…"), this, [this] {
         RunHandler([this] {
             const bool known = !sweepRunning_ && engine_.sweepOptimum;
-            reports_->Save(parameters_.file, std::nullopt,
+            // The report's one read of the file; its alfa is the sweep's optimum.
+            const auto snapshot = std::make_shared<const modalsynth::ParameterSnapshot>(
+                modalsynth::ReadParameterSnapshot(parameters_.file));
+            reports_->Save({modalsynth::analysis::MakeDesign(snapshot, std::nullopt, 0), false},
                            known ? std::optional(engine_.sweepOptimum->alfa) : std::nullopt);
         });
     });
@@ -176,6 +182,8 @@ void TForm1::StartSweep()
 {
     engine_.SetParameterFile(parameters_.file);
     stopRequested_ = false;
+    // The checks of an earlier sweep must not paint over this one.
+    sweepChecks_.Cancel();
     sweep_ = std::thread([this] {
         SweepPump events(output_, stopRequested_);
         std::exception_ptr fault;
@@ -261,9 +269,10 @@ void TForm1::OpenResponseWindow(std::optional<float> alfa)
         if (response_ == nullptr) {
             response_ = new ResponseWindow(this);
             response_->setAttribute(Qt::WA_DeleteOnClose);
-            connect(response_, &ResponseWindow::ReportRequested, this, [this](float shown) {
-                RunHandler([&] { reports_->Save(parameters_.file, shown, shown); });
-            });
+            connect(response_, &ResponseWindow::ReportRequested, this,
+                    [this](const modalsynth::analysis::Design& design) {
+                        RunHandler([&] { reports_->Save({design, true}, design.alfa); });
+                    });
         }
         response_->ShowDesign(parameters_.file, alfa.value_or(designAlfa_.value_or(model.alfa1)));
         BringUp(response_);

@@ -40,14 +40,8 @@ QString Number(double value, int decimals)
 
 }  // namespace
 
-struct FormsWindow::Result {
-    unsigned generation;
-    std::vector<FormRow> rows;
-    modalsynth::ModelParameters model;
-    QString fault;  // why nothing was computed; empty when the rows hold the result
-};
-
-FormsWindow::FormsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+FormsWindow::FormsWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), runs_([this](const RequestOutcome<Result>& outcome) { Show(outcome); })
 {
     setObjectName(QStringLiteral("FormsWindow"));
     setWindowTitle(QStringLiteral("Сравнение форм"));
@@ -79,44 +73,20 @@ FormsWindow::FormsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     chartView_->setMinimumHeight(300);
     chartView_->setRenderHint(QPainter::Antialiasing);
     layout->addWidget(chartView_, 1);
-
-    connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { Compare(file_); });
-    // An atomic save replaces the file: the folder sees it come back.
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!watcher_.files().contains(QString::fromStdString(file_.string())) && std::filesystem::exists(file_))
-            Compare(file_);
-    });
 }
 
 FormsWindow::~FormsWindow() = default;
 
-void FormsWindow::Compare(const std::filesystem::path& file)
+void FormsWindow::Compare(const modalsynth::analysis::Design& design)
 {
-    file_ = file;
-    const QStringList watched = watcher_.files() + watcher_.directories();
-    if (!watched.isEmpty())
-        watcher_.removePaths(watched);
-    if (std::filesystem::exists(file))
-        watcher_.addPath(QString::fromStdString(file.string()));
-    const std::filesystem::path folder = std::filesystem::absolute(file).parent_path();
-    if (std::filesystem::is_directory(folder))
-        watcher_.addPath(QString::fromStdString(folder.string()));
-
-    const unsigned generation = ++pendingGeneration_;
+    file_ = design.snapshot->file;
     SetCurrent(false);
-    status_->setText(QStringLiteral("Расчет по файлу %1…").arg(QString::fromStdString(file.string())));
-    runner_.Submit([this, generation, file](std::stop_token stop) {
-        Result result{generation, {}, {}, {}};
-        try {
-            const auto text = std::make_shared<const modalsynth::ParameterSnapshot>(modalsynth::ReadParameterSnapshot(file));
-            result.rows = modalsynth::analysis::CompareForms(file, text, result.model, true,
-                                                             modalsynth::analysis::AvailableCores(), stop);
-        } catch (const modalsynth::RunCancelled&) {
-            return;  // a newer request has come
-        } catch (const std::exception& error) {
-            result.fault = QString::fromStdString(error.what());
-        }
-        QMetaObject::invokeMethod(this, [this, result] { Show(result); }, Qt::QueuedConnection);
+    status_->setText(QStringLiteral("Расчет по файлу %1…").arg(QString::fromStdString(file_.string())));
+    runs_.Submit([snapshot = design.snapshot](std::stop_token stop) {
+        Result result;
+        result.rows = modalsynth::analysis::CompareForms(snapshot->file, snapshot, result.model, true,
+                                                         modalsynth::analysis::AvailableCores(), stop);
+        return result;
     });
 }
 
@@ -126,19 +96,15 @@ void FormsWindow::SetCurrent(bool current)
     chartView_->chart()->setOpacity(current ? 1.0 : 0.4);
 }
 
-void FormsWindow::Show(const Result& result)
+void FormsWindow::Show(const RequestOutcome<Result>& outcome)
 {
-    if (result.generation < shownGeneration_)
-        return;
-    shownGeneration_ = result.generation;
     ++shownCount_;
-    const bool latest = !Busy();
-    if (!result.fault.isEmpty()) {
-        if (latest)
-            status_->setText(QStringLiteral("Сравнение не выполнено: ") + result.fault +
-                             (rows_.empty() ? QString() : QStringLiteral(" (показан прежний результат)")));
+    if (!outcome.value) {
+        status_->setText(QStringLiteral("Сравнение не выполнено: ") + outcome.failure +
+                         (rows_.empty() ? QString() : QStringLiteral(" (показан прежний результат)")));
         return;
     }
+    const Result& result = *outcome.value;
     rows_ = result.rows;
 
     table_->setRowCount(static_cast<int>(rows_.size()));
@@ -229,10 +195,8 @@ void FormsWindow::Show(const Result& result)
     output->setRange(yLow, yHigh * 1.05);
     control->setRange(uLow * 1.05, uHigh * 1.05);
 
-    if (latest) {
-        SetCurrent(true);
-        status_->setText(QStringLiteral("Файл: %1. Сравнено форм: %2.")
-                             .arg(QString::fromStdString(file_.string()))
-                             .arg(rows_.size()));
-    }
+    SetCurrent(true);
+    status_->setText(QStringLiteral("Файл: %1. Сравнено форм: %2.")
+                         .arg(QString::fromStdString(file_.string()))
+                         .arg(rows_.size()));
 }

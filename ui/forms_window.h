@@ -1,9 +1,9 @@
 #pragma once
 
+#include "design.h"
 #include "forms_comparison.h"
-#include "latest_job_runner.h"
+#include "latest_request.h"
 
-#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QTableWidget>
 #include <QWidget>
@@ -18,8 +18,9 @@
 // by side (the table of the comparison with the best value of each column
 // marked) and the step responses of all patterns at their u0-limit alfa on
 // one chart, y on the left axis, u against ±u0 on the right. It computes off
-// the window's thread, anew when the file changes; the latest request wins,
-// and while it computes the table and the chart say they are not current.
+// the window's thread for the design handed to it (the design view hands a
+// new one when the file changes); the latest request wins, and while it
+// computes the table and the chart say they are not current.
 class FormsWindow : public QWidget {
     Q_OBJECT
 
@@ -27,29 +28,31 @@ public:
     explicit FormsWindow(QWidget* parent = nullptr);
     ~FormsWindow() override;
 
-    // Compares the patterns on the parameters of `file`, read now.
-    void Compare(const std::filesystem::path& file);
+    // Compares the patterns on the design's snapshot.
+    void Compare(const modalsynth::analysis::Design& design);
 
-    bool Busy() const { return pendingGeneration_ != shownGeneration_; }
+    bool Busy() const { return runs_.Busy(); }
     int ShownCount() const { return shownCount_; }
     // The rows shown last.
     const std::vector<modalsynth::analysis::FormRow>& Rows() const { return rows_; }
     QTableWidget* Table() const { return table_; }
     QChart* Chart() const { return chartView_->chart(); }
 
+    // What a run hands to the window's thread.
+    struct Result {
+        std::vector<modalsynth::analysis::FormRow> rows;
+        modalsynth::ModelParameters model;
+    };
+
 private:
-    struct Result;
-    void Show(const Result& result);
+    void Show(const RequestOutcome<Result>& outcome);
     void SetCurrent(bool current);
 
     std::filesystem::path file_;
-    QFileSystemWatcher watcher_;
     QLabel* status_;
     QTableWidget* table_;
     QChartView* chartView_;
     std::vector<modalsynth::analysis::FormRow> rows_;
-    unsigned pendingGeneration_ = 0;
-    unsigned shownGeneration_ = 0;
     int shownCount_ = 0;
-    LatestJobRunner runner_;  // last: its thread ends before the rest goes
+    LatestRequest<Result> runs_;  // last: its thread ends before the rest goes
 };

@@ -9,17 +9,9 @@
 
 #include <QVBoxLayout>
 
-#include <optional>
 
-// What a job hands to the window's thread; no points when the coefficients faulted.
-struct FrequencyPanel::Result {
-    unsigned generation;
-    float alfa;
-    std::optional<modalsynth::analysis::LoopMargins> margins;
-    std::vector<modalsynth::analysis::FrequencyPoint> points;
-};
-
-FrequencyPanel::FrequencyPanel(QWidget* parent) : QWidget(parent)
+FrequencyPanel::FrequencyPanel(QWidget* parent)
+    : QWidget(parent), runs_([this](const RequestOutcome<Result>& outcome) { Show(outcome); })
 {
     setObjectName(QStringLiteral("frequencyPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -36,34 +28,30 @@ FrequencyPanel::FrequencyPanel(QWidget* parent) : QWidget(parent)
 
 FrequencyPanel::~FrequencyPanel() = default;
 
-void FrequencyPanel::Request(const modalsynth::ModelParameters& model, float alfa)
+void FrequencyPanel::Request(const modalsynth::analysis::Design& design)
 {
-    const unsigned generation = ++pendingGeneration_;
-    UpdateMark();
-    runner_.Submit([this, generation, model, alfa](std::stop_token) {
-        Result result{generation, alfa, std::nullopt, {}};
-        try {
-            modalsynth::Coefficients coefficients;
-            modalsynth::ComputeCoefficientsInto(model, alfa, coefficients);
-            const auto loop = modalsynth::analysis::PlantInputLoop(model, coefficients);
-            result.margins = modalsynth::analysis::ComputeLoopMargins(loop.numerator, loop.denominator);
-            result.points = modalsynth::analysis::FrequencyResponse(loop, *result.margins);
-        } catch (const std::exception&) {
-            // No design for this alfa: the window says why.
-        }
-        QMetaObject::invokeMethod(this, [this, result] { Show(result); }, Qt::QueuedConnection);
+    runs_.Submit([model = design.model, alfa = design.alfa](std::stop_token stop) {
+        modalsynth::Coefficients coefficients;
+        modalsynth::ComputeCoefficientsInto(model, alfa, coefficients);
+        const auto loop = modalsynth::analysis::PlantInputLoop(model, coefficients);
+        Result result{alfa, modalsynth::analysis::ComputeLoopMargins(loop.numerator, loop.denominator), {}};
+        if (stop.stop_requested())
+            throw modalsynth::RunCancelled{};
+        result.points = modalsynth::analysis::FrequencyResponse(loop, result.margins);
+        return result;
     });
+    UpdateMark();
 }
 
-void FrequencyPanel::Show(const Result& result)
+// A design without coefficients keeps the chart shown before, marked: the
+// window says why.
+void FrequencyPanel::Show(const RequestOutcome<Result>& outcome)
 {
-    if (result.generation < shownGeneration_)
-        return;
-    shownGeneration_ = result.generation;
-    if (result.margins) {
+    if (outcome.value) {
         ++shownCount_;
-        shownAlfa_ = result.alfa;
-        chart_->Show(result.points, *result.margins, AlfaText(result.alfa, modalsynth::DecimalSeparator()));
+        shownAlfa_ = outcome.value->alfa;
+        chart_->Show(outcome.value->points, outcome.value->margins,
+                     AlfaText(outcome.value->alfa, modalsynth::DecimalSeparator()));
     }
     UpdateMark();
 }

@@ -2,14 +2,17 @@
 
 #include "bode_chart.h"
 #include "chart_picture.h"
-#include "latest_job_runner.h"
-#include "model_state.h"
+#include "design.h"
+#include "latest_request.h"
+#include "loop_margins.h"
+#include "frequency_response.h"
 
 #include <QWidget>
 #include <QtCharts/QChartView>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 // The panel "Частотные характеристики": the Bode chart of the loop broken at
 // the plant input for one alfa's design, its crossovers marked and its margins
@@ -22,11 +25,12 @@ public:
     explicit FrequencyPanel(QWidget* parent = nullptr);
     ~FrequencyPanel() override;
 
-    void Request(const modalsynth::ModelParameters& model, float alfa);
+    // The Bode chart of the design; the one shown so far stays, marked, until it comes.
+    void Request(const modalsynth::analysis::Design& design);
     // The window's own verdict: what it shows is not what was asked for.
     void MarkNotCurrent(bool notCurrent);
 
-    bool Busy() const { return pendingGeneration_ != shownGeneration_; }
+    bool Busy() const { return runs_.Busy(); }
     bool Current() const { return !Busy() && !notCurrent_ && shownCount_ > 0; }
     int ShownCount() const { return shownCount_; }
     float ShownAlfa() const { return shownAlfa_; }
@@ -34,17 +38,21 @@ public:
     QChartView* View() const { return view_; }
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
 
+    // What a run hands to the window's thread.
+    struct Result {
+        float alfa;
+        modalsynth::analysis::LoopMargins margins;
+        std::vector<modalsynth::analysis::FrequencyPoint> points;
+    };
+
 private:
-    struct Result;
-    void Show(const Result& result);
+    void Show(const RequestOutcome<Result>& outcome);
     void UpdateMark();
 
     QChartView* view_;
     std::unique_ptr<BodeChart> chart_;
-    unsigned pendingGeneration_ = 0;
-    unsigned shownGeneration_ = 0;
     int shownCount_ = 0;
     float shownAlfa_ = 0;
     bool notCurrent_ = false;
-    LatestJobRunner runner_;  // last: its thread ends before the rest goes
+    LatestRequest<Result> runs_;  // last: its thread ends before the rest goes
 };

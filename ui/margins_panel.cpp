@@ -1,10 +1,9 @@
 #include "margins_panel.h"
 
-#include "background_priority.h"
 #include "chart_menu.h"
-#include "exceptions.h"
-#include "margins_along_alfa.h"
+#include "step_response.h"
 #include "null_sinks.h"
+#include "stop_token_events.h"
 #include "swept_alfas.h"
 #include "synthesis_engine.h"
 
@@ -17,26 +16,15 @@ namespace {
 
 const QString kBusyNote = QStringLiteral("расчет запасов…");
 
-// Lets a sweep run until a stop is requested through the token.
-class StopTokenEvents : public modalsynth::EventPump {
-public:
-    explicit StopTokenEvents(std::stop_token stop) : stop_(std::move(stop)) {}
-    void Checkpoint() override {}
-    bool StopRequested() const override { return stop_.stop_requested(); }
-
-private:
-    std::stop_token stop_;
-};
-
-// The optimum the sweep chooses from the file (read anew by the sweep, as a
-// sweep does; a change of the file meanwhile brings a newer request). Empty
-// when the sweep finds none or faults.
-std::optional<float> SweepOptimum(const std::filesystem::path& file, std::stop_token stop)
+// The optimum the sweep chooses on the design's snapshot with its pattern.
+// Empty when the sweep finds none or faults.
+std::optional<float> SweepOptimum(const modalsynth::analysis::Design& design, std::stop_token stop)
 {
     modalsynth::NullLog log;
     modalsynth::NullChart chart;
-    StopTokenEvents events(stop);
-    modalsynth::SynthesisEngine engine(file, log);
+    modalsynth::StopTokenEvents events(stop);
+    modalsynth::SynthesisEngine engine(design.snapshot->file, log);
+    modalsynth::analysis::UseDesignParameters(engine, design);
     try {
         engine.SweepCommand(chart, events);
     } catch (const std::exception&) {
@@ -49,15 +37,9 @@ std::optional<float> SweepOptimum(const std::filesystem::path& file, std::stop_t
 
 }  // namespace
 
-// What a job hands to the window's thread.
-struct MarginsPanel::Result {
-    unsigned generation;
-    std::vector<modalsynth::analysis::AlfaMargins> margins;
-    std::optional<float> optimum;
-    bool grid;  // the sweep was too long: a grid of alfa values, no optimum
-};
-
-MarginsPanel::MarginsPanel(QWidget* parent) : QWidget(parent)
+MarginsPanel::MarginsPanel(QWidget* parent)
+    : QWidget(parent),
+      runs_([this](const RequestOutcome<Result>& outcome) { Show(outcome); }, RequestThread::Priority::Background)
 {
     setObjectName(QStringLiteral("marginsPanel"));
     auto* layout = new QVBoxLayout(this);
@@ -75,44 +57,43 @@ MarginsPanel::MarginsPanel(QWidget* parent) : QWidget(parent)
 
 MarginsPanel::~MarginsPanel() = default;
 
-void MarginsPanel::Request(const std::filesystem::path& file, const modalsynth::ModelParameters& model)
+void MarginsPanel::Request(const modalsynth::analysis::Design& design)
 {
-    const unsigned generation = ++pendingGeneration_;
     note_->setText(kBusyNote);
     chart_->MarkNotCurrent(kBusyNote);
-    runner_.Submit([this, generation, file, model](std::stop_token stop) {
-        LowerThreadPriority();
-        Result result{generation, {}, std::nullopt, false};
-        std::vector<float> alfas = modalsynth::analysis::SweptAlfas(model, kMaxSweptAlfas + 1);
+    runs_.Submit([design](std::stop_token stop) {
+        Result result{{}, std::nullopt, false};
+        std::vector<float> alfas = modalsynth::analysis::SweptAlfas(design.model, kMaxSweptAlfas + 1);
         result.grid = alfas.size() > kMaxSweptAlfas;
         if (result.grid)
-            alfas = modalsynth::analysis::AlfaGrid(model);
-        result.margins = modalsynth::analysis::MarginsAlongAlfa(model, alfas);
-        if (stop.stop_requested())
-            return;  // a newer request has come
+            alfas = modalsynth::analysis::AlfaGrid(design.model);
+        result.margins = modalsynth::analysis::MarginsAlongAlfa(design.model, alfas,
+                                                                 modalsynth::analysis::AvailableCores(), stop);
         if (!result.grid)
-            result.optimum = SweepOptimum(file, stop);
+            result.optimum = SweepOptimum(design, stop);
         if (stop.stop_requested())
-            return;
-        QMetaObject::invokeMethod(this, [this, result] { Show(result); }, Qt::QueuedConnection);
+            throw modalsynth::RunCancelled{};
+        return result;
     });
 }
 
-void MarginsPanel::Show(const Result& result)
+void MarginsPanel::Show(const RequestOutcome<Result>& outcome)
 {
-    if (result.generation < shownGeneration_)
-        return;
-    shownGeneration_ = result.generation;
     ++shownCount_;
+    if (!outcome.value) {
+        note_->setText(QStringLiteral("Запасы не вычислены: ") + outcome.failure);
+        chart_->MarkNotCurrent(note_->text());
+        return;
+    }
+    const Result& result = *outcome.value;
     chart_->Show(result.margins);
     chart_->SetOptimum(result.optimum);
-    const QString note = result.grid ? QStringLiteral("перебор длиннее %1 значений: запасы на сетке из %2 значений alfa, "
-                                                      "оптимум не ищется")
-                                           .arg(kMaxSweptAlfas)
-                                           .arg(result.margins.size())
-                                     : QString();
-    note_->setText(Busy() ? kBusyNote : note);
-    chart_->MarkNotCurrent(Busy() ? kBusyNote : QString());
+    note_->setText(result.grid ? QStringLiteral("перебор длиннее %1 значений: запасы на сетке из %2 значений alfa, "
+                                                "оптимум не ищется")
+                                     .arg(kMaxSweptAlfas)
+                                     .arg(result.margins.size())
+                               : QString());
+    chart_->MarkNotCurrent(QString());
 }
 
 void MarginsPanel::SetCurrentAlfa(std::optional<float> alfa, bool current)

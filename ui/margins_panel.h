@@ -1,9 +1,10 @@
 #pragma once
 
 #include "chart_picture.h"
-#include "latest_job_runner.h"
+#include "design.h"
+#include "latest_request.h"
+#include "margins_along_alfa.h"
 #include "margins_chart.h"
-#include "model_state.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The panel "Запасы по alfa": gain margin, phase margin and Ms against alfa
 // over the sweep's alfa values, the optimum of the sweep and the current alfa
@@ -29,27 +31,32 @@ public:
     explicit MarginsPanel(QWidget* parent = nullptr);
     ~MarginsPanel() override;
 
-    // The parameters of `file` are `model` now.
-    void Request(const std::filesystem::path& file, const modalsynth::ModelParameters& model);
+    // The margins of the design's parameters and pattern, and the optimum of
+    // the sweep on its snapshot with that pattern.
+    void Request(const modalsynth::analysis::Design& design);
     // The alfa of the design shown; `current` false: not the one asked for.
     void SetCurrentAlfa(std::optional<float> alfa, bool current = true);
 
-    bool Busy() const { return pendingGeneration_ != shownGeneration_; }
+    bool Busy() const { return runs_.Busy(); }
     int ShownCount() const { return shownCount_; }
     MarginsChart& Chart() { return *chart_; }
     QChartView* View() const { return view_; }
     QString Note() const { return note_->text(); }
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
 
+    // What a run hands to the window's thread.
+    struct Result {
+        std::vector<modalsynth::analysis::AlfaMargins> margins;
+        std::optional<float> optimum;
+        bool grid;  // the sweep was too long: a grid of alfa values, no optimum
+    };
+
 private:
-    struct Result;
-    void Show(const Result& result);
+    void Show(const RequestOutcome<Result>& outcome);
 
     QChartView* view_;
     std::unique_ptr<MarginsChart> chart_;
     QLabel* note_;
-    unsigned pendingGeneration_ = 0;
-    unsigned shownGeneration_ = 0;
     int shownCount_ = 0;
-    LatestJobRunner runner_;  // last: its thread ends before the rest goes
+    LatestRequest<Result> runs_;  // last: its thread ends before the rest goes
 };

@@ -13,7 +13,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include <exception>
 
 using namespace modalsynth;
 
@@ -32,7 +31,11 @@ void FileReportDialogs::ShowError(const QString& text)
 }
 
 ReportSaver::ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs)
-    : QObject(window), window_(window), dialogs_(dialogs ? std::move(dialogs) : std::make_unique<FileReportDialogs>(window))
+    : QObject(window),
+      window_(window),
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<FileReportDialogs>(window)),
+      computer_([this](const auto& outcome) { Computed(outcome); }),
+      writer_([this](const auto& outcome) { Written(outcome); })
 {
     progressDelay_.setSingleShot(true);
     progressDelay_.setInterval(300);
@@ -44,11 +47,7 @@ ReportSaver::ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs
     });
 }
 
-ReportSaver::~ReportSaver()
-{
-    if (writer_)
-        writer_->wait();
-}
+ReportSaver::~ReportSaver() = default;
 
 QString ReportSaver::DefaultName(std::optional<float> alfa)
 {
@@ -56,65 +55,55 @@ QString ReportSaver::DefaultName(std::optional<float> alfa)
         .arg(alfa ? AlfaText(*alfa) : QStringLiteral("опт"), QDate::currentDate().toString(Qt::ISODate));
 }
 
-void ReportSaver::Save(const std::filesystem::path& parameterFile, std::optional<float> alfa,
-                       std::optional<float> nameAlfa)
+void ReportSaver::Save(const report::ReportRequest& request, std::optional<float> nameAlfa)
 {
-    const std::optional<std::filesystem::path> path = dialogs_->AskReportPath(DefaultName(alfa ? alfa : nameAlfa));
+    const std::optional<std::filesystem::path> path =
+        dialogs_->AskReportPath(DefaultName(request.alfaGiven ? std::optional(request.design.alfa) : nameAlfa));
     if (!path)
         return;
     const QString shownPath = QString::fromStdString(path->string());
     std::error_code error;
-    if (std::filesystem::equivalent(*path, parameterFile, error)) {
+    if (std::filesystem::equivalent(*path, request.design.snapshot->file, error)) {
         dialogs_->ShowError(QStringLiteral("Отчёт не записан в %1: это файл параметров").arg(shownPath));
         return;
     }
-    const unsigned generation = ++generation_;
-    busy_ = true;
+    target_ = {*path, shownPath, path->extension() == ".html" || path->extension() == ".htm"};
+    writer_.Cancel();
     if (!progress_)
         progressDelay_.start();
-    const bool html = path->extension() == ".html" || path->extension() == ".htm";
-    computer_.Submit([this, generation, parameterFile, alfa, path = *path, shownPath, html](std::stop_token stop) {
-        try {
-            NullLog log;
-            auto content = std::make_shared<const report::ReportContent>(
-                report::ComputeReport({parameterFile, alfa}, log, nullptr, stop));
-            // The charts are widgets: drawn on the window's thread, then laid out off it.
-            QMetaObject::invokeMethod(this, [this, generation, content, path, shownPath, html] {
-                if (generation != generation_)
-                    return;
-                const report::ReportCharts charts = report::DrawReportCharts(*content);
-                // One write at a time: a new one waits for the one before.
-                if (writer_)
-                    writer_->wait();
-                writer_.reset(QThread::create([this, generation, content, charts, path, shownPath, html] {
-                    QString failure;
-                    try {
-                        const report::ReportDocument document = report::BuildReport(*content);
-                        const QByteArray bytes = html ? report::ReportHtml(document, charts)
-                                                      : report::ReportPdf(document, charts, *content);
-                        WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-                    } catch (const std::exception& error) {
-                        failure = QString::fromStdString(error.what());
-                    }
-                    QMetaObject::invokeMethod(this, [this, generation, failure, shownPath] {
-                        Finish(generation, failure, shownPath);
-                    });
-                }));
-                writer_->start();
-            });
-        } catch (const RunCancelled&) {
-        } catch (const std::exception& error) {
-            const QString failure = QStringLiteral("Отчёт %1 не составлен: %2").arg(shownPath, QString::fromStdString(error.what()));
-            QMetaObject::invokeMethod(this, [this, generation, failure, shownPath] { Finish(generation, failure, shownPath); });
-        }
+    computer_.Submit([request](std::stop_token stop) {
+        NullLog log;
+        return report::ComputeReport(request, log, stop);
     });
 }
 
-void ReportSaver::Finish(unsigned generation, const QString& error, const QString& path)
+// The charts are widgets: drawn on the window's thread, then laid out and
+// written off it.
+void ReportSaver::Computed(const RequestOutcome<report::ReportContent>& outcome)
 {
-    if (generation != generation_)
+    if (!outcome.value) {
+        Finish(QStringLiteral("Отчёт %1 не составлен: %2").arg(target_.shownPath, outcome.failure), target_.shownPath);
         return;
-    busy_ = false;
+    }
+    const std::shared_ptr<const report::ReportContent> content = outcome.value;
+    const report::ReportCharts charts = report::DrawReportCharts(*content);
+    writer_.Submit([content, charts, target = target_](std::stop_token) {
+        const report::ReportDocument document = report::BuildReport(*content);
+        const QByteArray bytes =
+            target.html ? report::ReportHtml(document, charts) : report::ReportPdf(document, charts, *content);
+        WriteFileAtomically(target.path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        return target;
+    });
+}
+
+void ReportSaver::Written(const RequestOutcome<Target>& outcome)
+{
+    Finish(outcome.value ? QString() : QStringLiteral("Отчёт %1 не записан: %2").arg(target_.shownPath, outcome.failure),
+           target_.shownPath);
+}
+
+void ReportSaver::Finish(const QString& error, const QString& path)
+{
     progressDelay_.stop();
     if (progress_)
         progress_->deleteLater();

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "latest_job_runner.h"
+#include "latest_request.h"
+#include "report_charts.h"
+#include "report_content.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QThread>
 #include <QProgressDialog>
 #include <QString>
 #include <QTimer>
@@ -38,7 +39,8 @@ private:
 // off the window's thread, draws its charts on it, and lays out and writes
 // the file (PDF or HTML by its extension) off it again, atomically. A
 // progress mark shows when the work takes more than 0.3 s; the latest
-// request wins. A failure names the file and the reason.
+// request wins, and nothing on the window's thread waits for the work. A
+// failure names the file and the reason.
 class ReportSaver : public QObject {
     Q_OBJECT
 
@@ -47,13 +49,11 @@ public:
     ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs);
     ~ReportSaver() override;
 
-    // The report of the parameter file for `alfa`, or for the sweep's optimum
-    // when empty; `nameAlfa` is the alfa the default file name shows, when known.
-    void Save(const std::filesystem::path& parameterFile, std::optional<float> alfa, std::optional<float> nameAlfa);
-    bool Busy() const { return busy_; }
+    // The report of the request's design; `nameAlfa` is the alfa the default
+    // file name shows, when known.
+    void Save(const modalsynth::report::ReportRequest& request, std::optional<float> nameAlfa);
+    bool Busy() const { return computer_.Busy() || writer_.Busy(); }
     void SetDialogs(std::unique_ptr<ReportDialogs> dialogs) { dialogs_ = std::move(dialogs); }
-    // Whether the progress mark shows now.
-    bool ProgressShown() const { return progress_ && progress_->isVisible(); }
 
     // The default file name: modalsynth-report-alfa<alfa>-<date>.pdf.
     static QString DefaultName(std::optional<float> alfa);
@@ -63,15 +63,23 @@ signals:
     void Saved(const QString& path);
 
 private:
-    void Finish(unsigned generation, const QString& error, const QString& path);
+    // A report on its way to its file.
+    struct Target {
+        std::filesystem::path path;
+        QString shownPath;
+        bool html;
+    };
+    void Computed(const RequestOutcome<modalsynth::report::ReportContent>& outcome);
+    void Written(const RequestOutcome<Target>& outcome);
+    void Finish(const QString& error, const QString& path);
 
     QWidget* window_;
     std::unique_ptr<ReportDialogs> dialogs_;
     QTimer progressDelay_;
     QPointer<QProgressDialog> progress_;
-    unsigned generation_ = 0;
-    bool busy_ = false;
-    // Lays out and writes: a QThread, whose event dispatcher the text layout's timers need.
-    std::unique_ptr<QThread> writer_;
-    LatestJobRunner computer_;  // last: its thread ends first
+    Target target_;  // of the latest request
+    // Last: their threads end first. The writer's thread has the event
+    // dispatcher that the text layout's timers need.
+    LatestRequest<modalsynth::report::ReportContent> computer_;
+    LatestRequest<Target> writer_;
 };

@@ -1,7 +1,5 @@
 #include "response_overlay_controls.h"
 
-#include "background_priority.h"
-#include "clipped_response.h"
 #include "plant_spread.h"
 #include "report_text.h"
 #include "step_response.h"
@@ -33,19 +31,20 @@ public:
 }  // namespace
 
 struct ResponseOverlayControls::ClippedResult {
-    unsigned generation;
-    std::shared_ptr<const ClippedCurves> curves;  // empty when the coefficients faulted
+    std::shared_ptr<const ClippedCurves> curves;
     QString text;
 };
 
 struct ResponseOverlayControls::SpreadResult {
-    unsigned generation;
-    std::shared_ptr<const modalsynth::analysis::SpreadReport> report;  // empty on a fault
+    std::shared_ptr<const modalsynth::analysis::SpreadReport> report;
     QString text;
 };
 
 ResponseOverlayControls::ResponseOverlayControls(ResponseChart& chart, QWidget* parent)
-    : QWidget(parent), overlays_(chart)
+    : QWidget(parent),
+      overlays_(chart),
+      clippedRuns_([this](const auto& outcome) { ShowClipped(outcome); }, RequestThread::Priority::Background),
+      spreadRuns_([this](const auto& outcome) { ShowSpread(outcome); }, RequestThread::Priority::Background)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -75,35 +74,52 @@ ResponseOverlayControls::ResponseOverlayControls(ResponseChart& chart, QWidget* 
     figures_->setMaximumHeight(140);
     layout->addWidget(figures_);
 
-    connect(clip_, &QCheckBox::toggled, this, [this] { RequestClipped(); });
-    connect(spreadSwitch_, &QCheckBox::toggled, this, [this] { RequestSpread(); });
-    connect(percent_, &QDoubleSpinBox::valueChanged, this, [this] { RequestSpread(); });
+    connect(clip_, &QCheckBox::toggled, this, [this] {
+        RequestClipped();
+        emit SettingsChanged();
+    });
+    connect(spreadSwitch_, &QCheckBox::toggled, this, [this] {
+        RequestSpread();
+        emit SettingsChanged();
+    });
+    connect(percent_, &QDoubleSpinBox::valueChanged, this, [this] {
+        RequestSpread();
+        emit SettingsChanged();
+    });
 }
 
 ResponseOverlayControls::~ResponseOverlayControls() = default;
 
 void ResponseOverlayControls::Withdraw()
 {
-    model_.reset();
+    design_.reset();
     WithdrawClipped();
     WithdrawSpread();
 }
 
-void ResponseOverlayControls::Request(const modalsynth::ModelParameters& model, float alfa)
+void ResponseOverlayControls::Request(const modalsynth::analysis::Design& design)
 {
-    model_ = model;
-    alfa_ = alfa;
+    design_ = design;
     RequestClipped();
     RequestSpread();
 }
 
-// Takes the clipped overlay away and stops its run; busy while switched on.
+modalsynth::analysis::DesignSettings ResponseOverlayControls::Settings() const
+{
+    modalsynth::analysis::DesignSettings settings;
+    settings.clipped = clip_->isChecked();
+    settings.spread.reset();
+    if (spreadSwitch_->isChecked()) {
+        settings.spread.emplace();
+        settings.spread->percent = percent_->value();
+    }
+    return settings;
+}
+
+// Takes the clipped overlay away and stops its run.
 void ResponseOverlayControls::WithdrawClipped()
 {
-    ++clipped_.pending;
-    clippedRunner_.Cancel();
-    if (!clip_->isChecked())
-        clipped_.shown = clipped_.pending;
+    clippedRuns_.Cancel();
     overlays_.HideClipped();
     clippedText_.clear();
     UpdateTexts();
@@ -111,10 +127,7 @@ void ResponseOverlayControls::WithdrawClipped()
 
 void ResponseOverlayControls::WithdrawSpread()
 {
-    ++spread_.pending;
-    spreadRunner_.Cancel();
-    if (!spreadSwitch_->isChecked())
-        spread_.shown = spread_.pending;
+    spreadRuns_.Cancel();
     overlays_.HideEnvelope();
     spreadText_.clear();
     UpdateTexts();
@@ -123,79 +136,53 @@ void ResponseOverlayControls::WithdrawSpread()
 void ResponseOverlayControls::RequestClipped()
 {
     WithdrawClipped();
-    if (!clip_->isChecked() || !model_)
+    if (!clip_->isChecked() || !design_)
         return;
-    const unsigned generation = clipped_.pending;
-    clippedRunner_.Submit([this, generation, model = *model_, alfa = alfa_](std::stop_token stop) {
-        LowerThreadPriority();
-        ClippedResult result{generation, nullptr, {}};
+    clippedRuns_.Submit([model = design_->model, alfa = design_->alfa](std::stop_token stop) {
         auto curves = std::make_shared<ClippedCurves>();
-        try {
-            const auto report = modalsynth::analysis::AnalyseClippedDesign(model, alfa, curves.get(), stop);
-            result.text = Lines(modalsynth::analysis::ClippedLines(report));
-            result.curves = std::move(curves);
-        } catch (const modalsynth::RunCancelled&) {
-            return;  // a newer request has come
-        } catch (const std::exception& error) {
-            result.text = QStringLiteral("Ограничение u: ") + QString::fromStdString(error.what());
-        }
-        QMetaObject::invokeMethod(this, [this, result] { ShowClipped(result); }, Qt::QueuedConnection);
+        const auto report = modalsynth::analysis::AnalyseClippedDesign(model, alfa, curves.get(), stop);
+        return ClippedResult{std::move(curves), Lines(modalsynth::analysis::ClippedLines(report))};
     });
+    UpdateTexts();
 }
 
 void ResponseOverlayControls::RequestSpread()
 {
     WithdrawSpread();
-    if (!spreadSwitch_->isChecked() || !model_)
+    if (!spreadSwitch_->isChecked() || !design_)
         return;
-    const unsigned generation = spread_.pending;
     modalsynth::analysis::SpreadOptions options;
     options.percent = percent_->value();
-    spreadRunner_.Submit([this, generation, model = *model_, alfa = alfa_, options](std::stop_token stop) {
-        LowerThreadPriority();
-        SpreadResult result{generation, nullptr, {}};
-        try {
-            auto report = std::make_shared<modalsynth::analysis::SpreadReport>(
-                modalsynth::analysis::AnalyseSpread(model, alfa, options, stop));
-            result.text = Lines(modalsynth::analysis::SpreadLines(*report));
-            result.report = std::move(report);
-        } catch (const modalsynth::RunCancelled&) {
-            return;  // a newer request has come
-        } catch (const std::exception& error) {
-            result.text = QStringLiteral("Разброс: ") + QString::fromStdString(error.what());
-        }
-        QMetaObject::invokeMethod(this, [this, result] { ShowSpread(result); }, Qt::QueuedConnection);
+    spreadRuns_.Submit([model = design_->model, alfa = design_->alfa, options](std::stop_token stop) {
+        auto report = std::make_shared<const modalsynth::analysis::SpreadReport>(
+            modalsynth::analysis::AnalyseSpread(model, alfa, options, stop));
+        return SpreadResult{report, Lines(modalsynth::analysis::SpreadLines(*report))};
     });
-}
-
-void ResponseOverlayControls::ShowClipped(const ClippedResult& result)
-{
-    if (result.generation != clipped_.pending)
-        return;  // a newer request is on its way
-    clipped_.shown = result.generation;
-    if (result.curves)
-        overlays_.ShowClipped(result.curves->y, result.curves->u);
-    clippedText_ = result.text;
     UpdateTexts();
 }
 
-void ResponseOverlayControls::ShowSpread(const SpreadResult& result)
+void ResponseOverlayControls::ShowClipped(const RequestOutcome<ClippedResult>& outcome)
 {
-    if (result.generation != spread_.pending)
-        return;  // a newer request is on its way
-    spread_.shown = result.generation;
-    if (result.report)
-        overlays_.ShowEnvelope(result.report->envelope);
-    spreadText_ = result.text;
+    if (outcome.value)
+        overlays_.ShowClipped(outcome.value->curves->y, outcome.value->curves->u);
+    clippedText_ = outcome.value ? outcome.value->text : QStringLiteral("Ограничение u: ") + outcome.failure;
+    UpdateTexts();
+}
+
+void ResponseOverlayControls::ShowSpread(const RequestOutcome<SpreadResult>& outcome)
+{
+    if (outcome.value)
+        overlays_.ShowEnvelope(outcome.value->report->envelope);
+    spreadText_ = outcome.value ? outcome.value->text : QStringLiteral("Разброс: ") + outcome.failure;
     UpdateTexts();
 }
 
 void ResponseOverlayControls::UpdateTexts()
 {
     QStringList busy;
-    if (clipped_.Busy())
+    if (ClippedBusy())
         busy << QStringLiteral("ограничение u: расчет…");
-    if (spread_.Busy())
+    if (SpreadBusy())
         busy << QStringLiteral("разброс: расчет…");
     busy_->setText(busy.join(QStringLiteral("; ")));
     QStringList texts;

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "latest_job_runner.h"
-#include "model_state.h"
+#include "clipped_response.h"
+#include "design.h"
+#include "latest_request.h"
+#include "plant_spread.h"
 #include "response_overlays.h"
 
 #include <QCheckBox>
@@ -23,6 +25,10 @@ class ResponseOverlayControls : public QWidget {
     Q_OBJECT
 
 public:
+    // What a run of each overlay hands to the window's thread.
+    struct ClippedResult;
+    struct SpreadResult;
+
     ResponseOverlayControls(ResponseChart& chart, QWidget* parent = nullptr);
     ~ResponseOverlayControls() override;
 
@@ -32,26 +38,29 @@ public:
     // The design shown now is the one asked for last: its overlays are
     // computed when switched on. Called once the nominal response is shown,
     // so that it gets the processor first.
-    void Request(const modalsynth::ModelParameters& model, float alfa);
+    void Request(const modalsynth::analysis::Design& design);
+    // The switches as a design's settings: the clipped loop when on, the
+    // spread with its percent when on.
+    modalsynth::analysis::DesignSettings Settings() const;
 
-    bool Busy() const { return clipped_.Busy() || spread_.Busy(); }
+    // An overlay switched on is busy until its run for the design asked for is shown.
+    bool Busy() const { return ClippedBusy() || SpreadBusy(); }
     ResponseOverlays& Overlays() { return overlays_; }
     QString Figures() const { return figures_->toPlainText(); }
 
+signals:
+    // A switch or the percent changed.
+    void SettingsChanged();
+
 private:
-    // One overlay's job: the generation asked for and the one shown.
-    struct Job {
-        unsigned pending = 0, shown = 0;
-        bool Busy() const { return pending != shown; }
-    };
-    struct ClippedResult;
-    struct SpreadResult;
+    bool ClippedBusy() const { return clip_->isChecked() && (!design_ || clippedRuns_.Busy()); }
+    bool SpreadBusy() const { return spreadSwitch_->isChecked() && (!design_ || spreadRuns_.Busy()); }
     void WithdrawClipped();
     void WithdrawSpread();
     void RequestClipped();
     void RequestSpread();
-    void ShowClipped(const ClippedResult& result);
-    void ShowSpread(const SpreadResult& result);
+    void ShowClipped(const RequestOutcome<ClippedResult>& outcome);
+    void ShowSpread(const RequestOutcome<SpreadResult>& outcome);
     void UpdateTexts();
 
     ResponseOverlays overlays_;
@@ -60,10 +69,9 @@ private:
     QDoubleSpinBox* percent_;
     QLabel* busy_;
     QPlainTextEdit* figures_;
-    std::optional<modalsynth::ModelParameters> model_;
-    float alfa_ = 0;
-    Job clipped_, spread_;
+    std::optional<modalsynth::analysis::Design> design_;
     QString clippedText_, spreadText_;
-    LatestJobRunner clippedRunner_;  // last: their threads end before the rest goes
-    LatestJobRunner spreadRunner_;
+    // Last: their threads end before the rest goes.
+    LatestRequest<ClippedResult> clippedRuns_;
+    LatestRequest<SpreadResult> spreadRuns_;
 };

@@ -3,11 +3,11 @@
 #include "alfa_text.h"
 #include "chart_menu.h"
 #include "coefficients.h"
-#include "exceptions.h"
+#include "failure_reason.h"
 #include "message_presenter.h"
 #include "number_text.h"
 #include "parameter_value_text.h"
-#include "parameter_reading.h"
+#include "parameter_snapshot.h"
 #include "parameter_table.h"
 #include "report_text.h"
 #include "shortest_text.h"
@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QSplitter>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -81,21 +82,10 @@ QString Differences(const modalsynth::ModelParameters& before, const modalsynth:
 }
 
 // Why the coefficients fault for alfa, in Russian.
-QString CoefficientFault(float alfa, const std::exception_ptr& fault)
+QString CoefficientFault(float alfa, const QString& reason)
 {
-    QString what = QStringLiteral("ошибка вычисления");
-    try {
-        std::rethrow_exception(fault);
-    } catch (const modalsynth::EZeroDivide&) {
-        what = QStringLiteral("деление на ноль");
-    } catch (const modalsynth::EOverflow&) {
-        what = QStringLiteral("переполнение");
-    } catch (const modalsynth::EInvalidOp&) {
-        what = QStringLiteral("недопустимая операция");
-    } catch (...) {
-    }
     return QStringLiteral("При alfa = %1 коэффициенты Ke, b2, b1 не вычисляются: %2")
-        .arg(AlfaText(alfa, modalsynth::DecimalSeparator()), what);
+        .arg(AlfaText(alfa, modalsynth::DecimalSeparator()), reason);
 }
 
 bool SameSweep(const modalsynth::ModelParameters& a, const modalsynth::ModelParameters& b)
@@ -115,21 +105,19 @@ bool SameParameters(const modalsynth::ModelParameters& a, const modalsynth::Mode
 
 }  // namespace
 
-// What a job hands to the window's thread.
 struct ResponseWindow::Result {
-    unsigned generation;
-    float alfa;
-    modalsynth::ModelParameters model;
-    std::shared_ptr<const modalsynth::analysis::DesignReport> report;  // empty when the coefficients faulted
-    std::exception_ptr fault;
+    modalsynth::analysis::Design design;
+    modalsynth::analysis::DesignReport report;
     std::shared_ptr<const CurveCollector> curves;
 };
 
-ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+ResponseWindow::ResponseWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window), runs_([this](const RequestOutcome<Result>& outcome) { Show(outcome); })
 {
     setObjectName(QStringLiteral("ResponseWindow"));
     setWindowTitle(QStringLiteral("Переходный процесс"));
-    resize(900, 760);
+    // Fits a 1366 × 768 screen with its frame and a panel.
+    resize(1300, 680);
     auto* layout = new QVBoxLayout(this);
 
     auto* controls = new QHBoxLayout;
@@ -163,9 +151,11 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     compareForms_ = new QPushButton(QStringLiteral("Сравнить формы"), this);
     compareForms_->setObjectName(QStringLiteral("compareForms"));
     connect(compareForms_, &QPushButton::clicked, this, [this] {
+        if (!design_)
+            return;
         if (formsWindow_ == nullptr)
             formsWindow_ = new FormsWindow(this);
-        formsWindow_->Compare(parameterFile_);
+        formsWindow_->Compare(*design_);
         formsWindow_->show();
         formsWindow_->raise();
     });
@@ -201,14 +191,15 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     eulerLine_->setObjectName(QStringLiteral("eulerLine"));
     layout->addWidget(eulerLine_);
 
-    auto* charts = new QHBoxLayout;
+    // The charts and the texts stand in splitters: a longer text or more
+    // stored designs take room from a chart, never cover it.
     responseView_ = new QChartView(this);
     responseView_->setObjectName(QStringLiteral("responseChart"));
-    responseView_->setMinimumSize(520, 340);
+    responseView_->setMinimumSize(420, 240);
     response_ = std::make_unique<ResponseChart>(responseView_->chart());
     poleView_ = new QChartView(this);
     poleView_->setObjectName(QStringLiteral("poleMap"));
-    poleView_->setMinimumSize(300, 320);
+    poleView_->setMinimumSize(260, 240);
     poleMap_ = std::make_unique<PoleMapChart>(poleView_->chart());
     poleView_->viewport()->installEventFilter(this);
     dominantPoles_ = new QCheckBox(QStringLiteral("Доминирующие полюса"), this);
@@ -216,44 +207,69 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(dominantPoles_, &QCheckBox::toggled, this, [this](bool dominant) {
         poleMap_->SetFit(dominant ? PoleMapChart::Fit::DominantPoles : PoleMapChart::Fit::AllPoles);
     });
-    auto* poles = new QVBoxLayout;
+    auto* polesPane = new QWidget(this);
+    auto* poles = new QVBoxLayout(polesPane);
+    poles->setContentsMargins(0, 0, 0, 0);
     poles->addWidget(poleView_, 1);
     poles->addWidget(dominantPoles_);
-    auto* response = new QVBoxLayout;
-    response->addWidget(responseView_, 1);
+    auto* response = new QSplitter(Qt::Vertical, this);
+    response->setObjectName(QStringLiteral("responseSplitter"));
+    response->setChildrenCollapsible(false);
+    response->addWidget(responseView_);
     overlays_ = new ResponseOverlayControls(*response_, this);
     response->addWidget(overlays_);
-    charts->addLayout(response, 3);
-    charts->addLayout(poles, 2);
+    response->setStretchFactor(0, 1);
+    response->setStretchFactor(1, 0);
+    auto* charts = new QSplitter(Qt::Horizontal, this);
+    charts->setChildrenCollapsible(false);
+    charts->addWidget(response);
+    charts->addWidget(polesPane);
+    charts->setStretchFactor(0, 3);
+    charts->setStretchFactor(1, 2);
     // The response and the poles first; the frequency views on tabs beside.
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("designTabs"));
-    auto* responsePage = new QWidget(tabs_);
-    charts->setContentsMargins(0, 0, 0, 0);
-    responsePage->setLayout(charts);
-    tabs_->addTab(responsePage, QStringLiteral("Переходный процесс"));
+    tabs_->addTab(charts, QStringLiteral("Переходный процесс"));
     frequency_ = new FrequencyPanel(tabs_);
     tabs_->addTab(frequency_, QStringLiteral("Частотные характеристики"));
     margins_ = new MarginsPanel(tabs_);
     tabs_->addTab(margins_, QStringLiteral("Запасы по alfa"));
-    layout->addWidget(tabs_, 1);
 
+    // The text of the design and the stored designs beside the charts.
+    auto* textPane = new QSplitter(Qt::Vertical, this);
+    textPane->setObjectName(QStringLiteral("textSplitter"));
+    textPane->setChildrenCollapsible(false);
     report_ = new QPlainTextEdit(this);
     report_->setObjectName(QStringLiteral("report"));
     report_->setReadOnly(true);
-    report_->setMinimumHeight(200);
-    layout->addWidget(report_);
+    report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    report_->setMinimumHeight(report_->fontMetrics().lineSpacing() * 4);
+    textPane->addWidget(report_);
     stored_ = new StoredDesignsPanel(this);
     connect(stored_, &StoredDesignsPanel::Changed, this, &ResponseWindow::ShowStoredOverlays);
     connect(stored_, &StoredDesignsPanel::Reopen, this, &ResponseWindow::ReopenStored);
-    layout->addWidget(stored_);
+    textPane->addWidget(stored_);
+    textPane->setStretchFactor(0, 1);
+    textPane->setStretchFactor(1, 0);
+    auto* main = new QSplitter(Qt::Horizontal, this);
+    main->setObjectName(QStringLiteral("designSplitter"));
+    main->setChildrenCollapsible(false);
+    main->addWidget(tabs_);
+    main->addWidget(textPane);
+    main->setStretchFactor(0, 1);
+    main->setStretchFactor(1, 0);
+    main->setSizes({920, 380});
+    layout->addWidget(main, 1);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     layout->addWidget(status_);
 
     chartMenu_ = AttachChartMenu(this, responseView_,
                                  [this](const QString& extension) { return ResponsePictureName(shownAlfa_, extension); });
-    QAction* reportItem = chartMenu_->addAction(QStringLiteral("Отчёт…"), this, [this] { emit ReportRequested(shownAlfa_); });
+    QAction* reportItem = chartMenu_->addAction(QStringLiteral("Отчёт…"), this, [this] {
+        if (const auto design = RequestedDesign())
+            emit ReportRequested(*design);
+    });
     reportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     reportItem->setShortcutContext(Qt::WindowShortcut);
     addAction(reportItem);
@@ -277,6 +293,10 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
         }
     });
     connect(&checksRunner_, &SweepChecksRunner::Ready, this, &ResponseWindow::ShowChecks);
+    connect(&checksRunner_, &SweepChecksRunner::Failed, this, [this](const QString& reason) {
+        u0LimitLine_->setText(QStringLiteral("umax = u0: не вычислено (%1)").arg(reason));
+        eulerLine_->setText(QStringLiteral("Моделирование: проверка не выполнена (%1)").arg(reason));
+    });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ResponseWindow::FileChanged);
     // An atomic save replaces the file: the folder sees it come back.
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
@@ -291,6 +311,7 @@ void ResponseWindow::ShowDesign(const std::filesystem::path& file, float alfa)
 {
     parameterFile_ = file;
     Watch();
+    ReadParameters();
     SetAlfaText(alfa);
     ShowAlfaProblem({});
     Request(alfa);
@@ -301,7 +322,29 @@ void ResponseWindow::ParametersSaved(const std::filesystem::path& file)
 {
     parameterFile_ = file;
     Watch();
+    ReadParameters();
     Request(requestedAlfa_);
+}
+
+void ResponseWindow::ReadParameters()
+{
+    try {
+        snapshot_ = std::make_shared<const modalsynth::ParameterSnapshot>(modalsynth::ReadParameterSnapshot(parameterFile_));
+    } catch (const std::exception&) {
+        snapshot_.reset();
+        status_->setText(QStringLiteral("Файл параметров не читается: ") +
+                         QString::fromStdString(modalsynth::FailureReason(std::current_exception())));
+        SetResultsCurrent(false);
+    }
+}
+
+std::optional<modalsynth::analysis::Design> ResponseWindow::RequestedDesign() const
+{
+    if (!design_)
+        return std::nullopt;
+    modalsynth::analysis::Design design = *design_;
+    design.settings = overlays_->Settings();
+    return design;
 }
 
 void ResponseWindow::Watch()
@@ -321,8 +364,10 @@ void ResponseWindow::FileChanged()
     // A file replaced by a rename is no longer watched: watch it again.
     if (!watcher_.files().contains(FromPath(parameterFile_)) && std::filesystem::exists(parameterFile_))
         watcher_.addPath(FromPath(parameterFile_));
-    if (shownCount_ > 0 || Busy())
+    if (shownCount_ > 0 || Busy()) {
+        ReadParameters();
         Request(requestedAlfa_);
+    }
 }
 
 void ResponseWindow::SetAlfaText(float alfa)
@@ -407,89 +452,82 @@ void ResponseWindow::SetResultsCurrent(bool current)
 void ResponseWindow::Request(float alfa)
 {
     requestedAlfa_ = alfa;
-    modalsynth::ModelParameters model;
+    if (!snapshot_)
+        return;  // the status says why
+    std::optional<modalsynth::PoleForm> formChoice;
+    if (formChoice_->currentIndex() > 0)
+        formChoice = static_cast<modalsynth::PoleForm>(formChoice_->currentData().toInt());
+    std::optional<modalsynth::ModelParameters> lastModel;
+    if (design_)
+        lastModel = design_->model;
     try {
-        modalsynth::ReadModelParameters(parameterFile_, model);
-        if (formChoice_->currentIndex() > 0)
-            model.form = static_cast<modalsynth::PoleForm>(formChoice_->currentData().toInt());
-    } catch (const std::exception& error) {
-        status_->setText(QStringLiteral("Файл параметров не читается: ") + QString::fromStdString(error.what()));
+        design_ = modalsynth::analysis::MakeDesign(snapshot_, formChoice, alfa, overlays_->Settings());
+    } catch (const std::exception&) {
+        status_->setText(QStringLiteral("Файл параметров не читается: ") +
+                         QString::fromStdString(modalsynth::FailureReason(std::current_exception())));
         SetResultsCurrent(false);
         return;
     }
+    const modalsynth::analysis::Design& design = *design_;
+    const modalsynth::ModelParameters& model = design.model;
     QString line = QStringLiteral("Файл: ") + FromPath(parameterFile_);
-    if (lastModel_) {
-        const QString changed = Differences(*lastModel_, model);
+    if (lastModel) {
+        const QString changed = Differences(*lastModel, model);
         if (!changed.isEmpty())
             line += QStringLiteral(". Параметры изменены: ") + changed;
     }
     parametersLine_->setText(line);
-    if (!lastModel_ || !SameSweep(*lastModel_, model)) {
+    if (!lastModel || !SameSweep(*lastModel, model)) {
         TakeSweep(model);
         MoveSliderTo(alfa);
     }
-    if (!lastModel_ || !SameParameters(*lastModel_, model)) {
+    if (!lastModel || !SameParameters(*lastModel, model)) {
         checks_.reset();
         u0LimitLine_->setText(QStringLiteral("umax = u0: расчет…"));
         eulerLine_->setText(QStringLiteral("Моделирование: проверка…"));
         openLimit_->setEnabled(false);
         checksRunner_.Request(model);
-        margins_->Request(parameterFile_, model);
+        margins_->Request(design);
+        if (formsWindow_ != nullptr && formsWindow_->isVisible())
+            formsWindow_->Compare(design);
     }
-    lastModel_ = model;
 
-    frequency_->Request(model, alfa);
+    frequency_->Request(design);
     overlays_->Withdraw();
-    const unsigned generation = ++pendingGeneration_;
     status_->setText(QStringLiteral("Расчет для alfa = %1…").arg(AlfaText(alfa, modalsynth::DecimalSeparator())));
-    runner_.Submit([this, generation, alfa, model](std::stop_token stop) {
-        Result result{generation, alfa, model, nullptr, nullptr, nullptr};
+    runs_.Submit([design](std::stop_token stop) {
         auto curves = std::make_shared<CurveCollector>();
-        try {
-            result.report = std::make_shared<modalsynth::analysis::DesignReport>(
-                modalsynth::analysis::AnalyseDesign(model, alfa, curves.get(), stop));
-        } catch (const modalsynth::RunCancelled&) {
-            return;  // a newer alfa has come
-        } catch (const std::exception&) {
-            result.fault = std::current_exception();
-        }
-        result.curves = std::move(curves);
-        QMetaObject::invokeMethod(this, [this, result] { Show(result); }, Qt::QueuedConnection);
+        modalsynth::analysis::DesignReport report =
+            modalsynth::analysis::AnalyseDesign(design.model, design.alfa, curves.get(), stop);
+        return Result{design, std::move(report), std::move(curves)};
     });
 }
 
-void ResponseWindow::Show(const Result& result)
+void ResponseWindow::Show(const RequestOutcome<Result>& outcome)
 {
-    if (result.generation < shownGeneration_)
-        return;
-    shownGeneration_ = result.generation;
     ++shownCount_;
-    const bool latest = !Busy();
     // The overlays follow the nominal response of the latest alfa.
-    if (latest)
-        overlays_->Request(result.model, result.alfa);
-    if (!result.report) {
-        if (latest) {
-            ShowAlfaProblem(CoefficientFault(result.alfa, result.fault));
-            status_->clear();
-        }
+    overlays_->Request(*design_);
+    if (!outcome.value) {
+        ShowAlfaProblem(CoefficientFault(design_->alfa, outcome.failure));
+        status_->clear();
         return;
     }
-    shownAlfa_ = result.alfa;
-    shownModel_ = result.model;
-    const modalsynth::analysis::DesignReport& report = *result.report;
-    response_->Clear(result.model.u0, AlfaText(result.alfa, modalsynth::DecimalSeparator()));
+    const Result& result = *outcome.value;
+    const modalsynth::ModelParameters& model = result.design.model;
+    shownAlfa_ = result.design.alfa;
+    shownModel_ = model;
+    const modalsynth::analysis::DesignReport& report = result.report;
+    response_->Clear(model.u0, AlfaText(shownAlfa_, modalsynth::DecimalSeparator()));
     response_->Show(result.curves->y, result.curves->z2, result.curves->u);
     poleMap_->Show(report);
-    margins_->SetCurrentAlfa(result.alfa, alfaProblem_->text().isEmpty());
+    margins_->SetCurrentAlfa(shownAlfa_, alfaProblem_->text().isEmpty());
     report_->setPlainText(Lines(modalsynth::analysis::ReportLines(report)));
-    shownDesign_ = modalsynth::analysis::StoreDesign(report, result.model.form, modalsynth::DesignShape(result.model),
+    shownDesign_ = modalsynth::analysis::StoreDesign(report, model.form, modalsynth::DesignShape(model),
                                                      StoredPoints(result.curves->y), StoredPoints(result.curves->u));
-    if (latest) {
-        // Current unless the field holds an alfa that was not taken.
-        SetResultsCurrent(alfaProblem_->text().isEmpty());
-        status_->clear();
-    }
+    // Current unless the field holds an alfa that was not taken.
+    SetResultsCurrent(alfaProblem_->text().isEmpty());
+    status_->clear();
 }
 
 void ResponseWindow::ShowChecks(std::shared_ptr<const modalsynth::analysis::SweepChecks> checks)
@@ -497,7 +535,7 @@ void ResponseWindow::ShowChecks(std::shared_ptr<const modalsynth::analysis::Swee
     checks_ = std::move(checks);
     u0LimitLine_->setText(QString::fromStdString(modalsynth::analysis::U0LimitLine(*checks_)));
     openLimit_->setEnabled(checks_->u0LimitAlfa.has_value());
-    eulerLine_->setText(QString::fromStdString(modalsynth::analysis::EulerLine(*checks_, *lastModel_)));
+    eulerLine_->setText(QString::fromStdString(modalsynth::analysis::EulerLine(*checks_, design_->model)));
 }
 
 void ResponseWindow::Remember()

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "chart_picture.h"
+#include "design.h"
 #include "design_analysis.h"
 #include "frequency_panel.h"
 #include "forms_window.h"
-#include "latest_job_runner.h"
+#include "latest_request.h"
 #include "margins_panel.h"
 #include "pole_map_chart.h"
 #include "response_chart.h"
@@ -33,10 +34,12 @@
 // The window "Переходный процесс": the step response of one alfa's design
 // (y, z2 and u with the limits ±u0), its metrics, the poles in the s-plane,
 // the stability boundary and the check of the simulation; an alfa field and
-// a slider over the sweep's own alfa values recompute it. Every computation
-// reads the parameter file anew, and a change of the file (saved by the
-// editor or on disk) recomputes at once. The work runs off the window's
-// thread and the latest alfa wins. Nothing of it goes to the main log.
+// a slider over the sweep's own alfa values recompute it. The parameter file
+// is read when the view opens and whenever it changes (saved by the editor or
+// on disk), which recomputes at once; each request makes one design value
+// (that read, the pattern in force, alfa, the switches) and hands it to every
+// panel, the comparison and the report. The work runs off the window's thread
+// and the latest request wins. Nothing of it goes to the main log.
 // Beside the response, tabs show the Bode chart of the design and its margins
 // along alfa; switches over the response overlay the clipped run and the
 // spread of the plant.
@@ -55,13 +58,15 @@ public:
     // The alfa of the design shown last, and how many designs were shown.
     float ShownAlfa() const { return shownAlfa_; }
     int ShownCount() const { return shownCount_; }
-    bool Busy() const { return pendingGeneration_ != shownGeneration_; }
+    bool Busy() const { return runs_.Busy(); }
     // Whether what is shown is the design of the alfa asked for last.
     bool ResultsCurrent() const { return resultsCurrent_; }
     // The sweep checks of the parameters in use, once computed.
     const modalsynth::analysis::SweepChecks* Checks() const { return checks_.get(); }
     // The parameters of the design shown last.
     const modalsynth::ModelParameters& ShownParameters() const { return shownModel_; }
+    // The design asked for last, with the switches as they are now.
+    std::optional<modalsynth::analysis::Design> RequestedDesign() const;
 
     ResponseChart& Response() { return *response_; }
     PoleMapChart& PoleMap() { return *poleMap_; }
@@ -75,9 +80,12 @@ public:
     StoredDesignsPanel* Stored() const { return stored_; }
     QString ReportText() const { return report_->toPlainText(); }
 
+    // What a run of the nominal design hands to the window's thread.
+    struct Result;
+
 signals:
-    // "Отчёт…" (Ctrl+R) for the alfa shown.
-    void ReportRequested(float alfa);
+    // "Отчёт…" (Ctrl+R): the report of the design asked for last.
+    void ReportRequested(const modalsynth::analysis::Design& design);
 
 public slots:
     void CopyChart();
@@ -91,9 +99,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Result;
+    // Reads the parameter file once more: the snapshot of every request from now on.
+    void ReadParameters();
     void Request(float alfa);
-    void Show(const Result& result);
+    void Show(const RequestOutcome<Result>& outcome);
     void ShowChecks(std::shared_ptr<const modalsynth::analysis::SweepChecks> checks);
     void TypedAlfa();
     void SetAlfaText(float alfa);
@@ -109,7 +118,8 @@ private:
     void ReopenStored(const modalsynth::analysis::StoredDesign& design);
 
     std::filesystem::path parameterFile_;
-    std::optional<modalsynth::ModelParameters> lastModel_;  // of the last computation
+    std::shared_ptr<const modalsynth::ParameterSnapshot> snapshot_;  // the file as read last
+    std::optional<modalsynth::analysis::Design> design_;              // the design asked for last
     modalsynth::ModelParameters shownModel_{};
     std::vector<float> sweptAlfas_;
     float requestedAlfa_ = 0;
@@ -143,10 +153,8 @@ private:
     QMenu* chartMenu_;
     SweepChecksRunner checksRunner_;
     std::shared_ptr<const modalsynth::analysis::SweepChecks> checks_;
-    unsigned pendingGeneration_ = 0;
-    unsigned shownGeneration_ = 0;
     float shownAlfa_ = 0;
     int shownCount_ = 0;
     bool resultsCurrent_ = true;
-    LatestJobRunner runner_;  // last: its thread ends before the rest goes
+    LatestRequest<Result> runs_;  // last: its thread ends before the rest goes
 };

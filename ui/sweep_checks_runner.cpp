@@ -1,25 +1,17 @@
 #include "sweep_checks_runner.h"
 
-#include "step_response.h"
-
-#include <QPointer>
+SweepChecksRunner::SweepChecksRunner(QObject* parent)
+    : QObject(parent),
+      runs_([this](const RequestOutcome<modalsynth::analysis::SweepChecks>& outcome) {
+          if (outcome.value)
+              emit Ready(outcome.value);
+          else
+              emit Failed(outcome.failure);
+      })
+{
+}
 
 void SweepChecksRunner::Request(const modalsynth::ModelParameters& model)
 {
-    const unsigned generation = ++generation_;
-    runner_.Submit([this, generation, model](std::stop_token stop) {
-        std::shared_ptr<const modalsynth::analysis::SweepChecks> checks;
-        try {
-            checks = std::make_shared<modalsynth::analysis::SweepChecks>(modalsynth::analysis::CheckSweep(model, stop));
-        } catch (const modalsynth::RunCancelled&) {
-            return;  // a newer request has come
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, checks] {
-                if (generation == generation_)
-                    emit Ready(checks);
-            },
-            Qt::QueuedConnection);
-    });
+    runs_.Submit([model](std::stop_token stop) { return modalsynth::analysis::CheckSweep(model, stop); });
 }

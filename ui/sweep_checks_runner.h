@@ -1,6 +1,6 @@
 #pragma once
 
-#include "latest_job_runner.h"
+#include "latest_request.h"
 #include "sweep_checks.h"
 
 #include <QObject>
@@ -13,14 +13,18 @@ class SweepChecksRunner : public QObject {
     Q_OBJECT
 
 public:
-    explicit SweepChecksRunner(QObject* parent = nullptr) : QObject(parent) {}
+    explicit SweepChecksRunner(QObject* parent = nullptr);
 
     void Request(const modalsynth::ModelParameters& model);
+    // Drops the checks asked for (a new sweep has begun): nothing of them is reported.
+    void Cancel() { runs_.Cancel(); }
+    bool Busy() const { return runs_.Busy(); }
 
 signals:
     void Ready(std::shared_ptr<const modalsynth::analysis::SweepChecks> checks);
+    // The checks could not be computed, for the reason given.
+    void Failed(const QString& reason);
 
 private:
-    unsigned generation_ = 0;
-    LatestJobRunner runner_;  // last: its thread ends before the rest goes
+    LatestRequest<modalsynth::analysis::SweepChecks> runs_;
 };

@@ -11,9 +11,12 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSlider>
 #include <QtCharts/QLegendMarker>
 #include <QtTest/QtTest>
@@ -28,15 +31,18 @@ namespace {
 
 // L(jw) of the loop broken at the plant input for the shipped plant, with the
 // modal coefficients worked out here: s (a2 s^2 + a1 s + 1) + Ku Ke (b2 s^2 +
-// b1 s + 1) = a2 (s + alfa)^3, and the two lags 1 / (part s + 1).
-std::complex<double> Loop(double alfa, double w)
+// b1 s + 1) = a2 (s^3 + c2 W s^2 + c1 W^2 s + W^3), and the two lags
+// 1 / (part s + 1). The binomial pattern: c2 = c1 = 3 and W = alfa.
+std::complex<double> PatternLoop(double c2, double c1, double W, double w)
 {
     const double a2 = 0.01, a1 = 0.2, part = 0.01;
-    const double gain = a2 * alfa * alfa * alfa;  // Ku Ke
-    const double b2 = (3 * alfa * a2 - a1) / gain, b1 = (3 * alfa * alfa * a2 - 1) / gain;
+    const double gain = a2 * W * W * W;  // Ku Ke
+    const double b2 = (c2 * W * a2 - a1) / gain, b1 = (c1 * W * W * a2 - 1) / gain;
     const std::complex<double> s(0, w), lag = part * s + 1.0;
     return gain * (b2 * s * s + b1 * s + 1.0) / (s * (a2 * s * s + a1 * s + 1.0) * lag * lag);
 }
+
+std::complex<double> Loop(double alfa, double w) { return PatternLoop(3, 3, alfa, w); }
 
 double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
 
@@ -195,6 +201,79 @@ private slots:
         QCOMPARE(chart.CurrentAlfa()->at(0).x(), 6.0);
         QVERIFY(!view.Margins().Busy());
         QVERIFY(view.Margins().Note().isEmpty());
+    }
+
+    // Butterworth: s^3 + 2 s^2 + 2 s + 1 has its roots at -1 and -0.5 ± 0.866j,
+    // so alfa = 0.5 W: W = 26 at alfa = 13.
+    void aPatternChosenInTheViewReachesTheMarginsTheirOptimumAndTheBodeChart()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        QTRY_VERIFY(view.Margins().ShownCount() > 0 && !view.Margins().Busy());
+        QTRY_VERIFY(view.Frequency().Current());
+        const int marginsShown = view.Margins().ShownCount();
+        const double binomialOptimum = view.Margins().Chart().Optimum()->at(0).x();
+        auto* choice = Child<QComboBox>("formChoice");
+        choice->setCurrentIndex(choice->findData(static_cast<int>(modalsynth::PoleForm::Butterworth)));
+        QTRY_VERIFY(view.Margins().ShownCount() > marginsShown && !view.Margins().Busy());
+        QTRY_VERIFY(view.ShownCount() == 2 && view.Frequency().Current());
+
+        // The optimum is the sweep's on the same file with the pattern written into it.
+        const std::filesystem::path butterworth =
+            dir->Write("butterworth.txt", std::string(modalsynth::test::kExampleFile) + "\n[Design]\nform=butterworth\n");
+        modalsynth::NullLog log;
+        modalsynth::NullChart sweepChart;
+        modalsynth::NullEvents events;
+        modalsynth::SynthesisEngine engine(butterworth, log);
+        engine.SweepCommand(sweepChart, events);
+        QVERIFY(engine.sweepOptimum.has_value());
+        MarginsChart& margins = view.Margins().Chart();
+        QCOMPARE(margins.Optimum()->count(), 2);
+        QCOMPARE(margins.Optimum()->at(0).x(), static_cast<double>(engine.sweepOptimum->alfa));
+        QVERIFY(margins.Optimum()->at(0).x() != binomialOptimum);
+
+        // The Bode chart's gain crossover is the Butterworth loop's.
+        const QList<QPointF> gainMarks = view.Frequency().Chart().GainCrossovers()->points();
+        QVERIFY(!gainMarks.isEmpty());
+        for (const QPointF& mark : gainMarks)
+            QVERIFY2(std::fabs(std::abs(PatternLoop(2, 2, 26, mark.x())) - 1) < 1e-4, qPrintable(QString::number(mark.x())));
+        QVERIFY(std::fabs(std::abs(Loop(13, gainMarks.front().x())) - 1) > 1e-2);
+    }
+
+    void withEightStoredDesignsAndBothSwitchesNoWidgetCoversAChartAndTheViewFitsA1366By768Screen()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 5);
+        QTRY_COMPARE(view.ShownCount(), 1);
+        for (int i = 0; i < 8; ++i) {
+            Type(QString::number(5 + i));
+            QTRY_VERIFY(view.ShownAlfa() == static_cast<float>(5 + i) && !view.Busy() && view.ResultsCurrent());
+            view.Remember();
+        }
+        QCOMPARE(view.Stored()->Designs().All().size(), std::size_t{8});
+        Child<QCheckBox>("clipSwitch")->setChecked(true);
+        Child<QCheckBox>("spreadSwitch")->setChecked(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!view.Overlays().Busy(), 120000);
+        QVERIFY(!view.Overlays().Figures().isEmpty());
+
+        // A 1366 × 768 screen less a title bar and a panel.
+        QVERIFY(view.width() <= 1366 && view.height() <= 700);
+        QVERIFY(view.minimumSizeHint().width() <= 1366 && view.minimumSizeHint().height() <= 700);
+        auto* text = Child<QPlainTextEdit>("report");
+        QVERIFY2(text->viewport()->height() >= 12 * text->fontMetrics().lineSpacing(),
+                 qPrintable(QString::number(text->viewport()->height())));
+
+        for (const char* name : {"responseChart", "poleMap"}) {
+            auto* chart = Child<QChartView>(name);
+            const QRect area(chart->mapTo(window.get(), QPoint(0, 0)), chart->size());
+            QVERIFY(area.height() >= chart->minimumHeight());
+            for (QWidget* other : window->findChildren<QWidget*>()) {
+                if (!other->isVisible() || other == chart || chart->isAncestorOf(other) || other->isAncestorOf(chart))
+                    continue;
+                const QRect rect(other->mapTo(window.get(), QPoint(0, 0)), other->size());
+                QVERIFY2(!area.intersects(rect), qPrintable(QStringLiteral("%1 covers %2")
+                                                                .arg(QString::fromLatin1(other->metaObject()->className()),
+                                                                     QString::fromLatin1(name))));
+            }
+        }
     }
 
     void marginsOfChangedParametersAreMarkedBusyUntilRecomputed()

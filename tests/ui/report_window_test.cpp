@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QtTest/QtTest>
 
 #include <fstream>
@@ -163,6 +166,35 @@ private slots:
         QVERIFY(text.starts_with("<!DOCTYPE html>"));
         QVERIFY(text.find("alfa = 7.5 1/с (задана)") != std::string::npos);
         QVERIFY(text.find("alfa=7.50000 Ke=") != std::string::npos);
+    }
+
+    // The report is the view's design: its pattern (Butterworth: W = 2 alfa,
+    // so Ke = a2 W^3 / Ku = 0.01 * 15^3 / 2 = 16.875 at alfa = 7.5), its
+    // spread percent and its switches (clipping off, spread on).
+    void designViewReportTakesTheViewsPatternSpreadAndSwitches()
+    {
+        Open();
+        form->OpenResponseWindow(7.5f);
+        ResponseWindow* response = form->Response();
+        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 1, 120000);
+        auto* choice = response->findChild<QComboBox*>(QStringLiteral("formChoice"));
+        choice->setCurrentIndex(choice->findData(static_cast<int>(modalsynth::PoleForm::Butterworth)));
+        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 2, 120000);
+        response->findChild<QDoubleSpinBox*>(QStringLiteral("spreadPercent"))->setValue(20);
+        response->findChild<QCheckBox*>(QStringLiteral("spreadSwitch"))->setChecked(true);
+        response->findChild<QCheckBox*>(QStringLiteral("clipSwitch"))->setChecked(false);
+
+        const std::filesystem::path html = dir->Path() / "window.html";
+        script.paths << html;
+        QSignalSpy saved(form->Reports(), &ReportSaver::Saved);
+        response->ChartMenu()->actions().last()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 120000);
+        const std::string text = FileBytes(html);
+        QVERIFY(text.find("alfa=7.50000 Ke=16.87500") != std::string::npos);
+        QVERIFY(text.find("Баттерворта") != std::string::npos);
+        QVERIFY(text.find("Разброс параметров объекта") != std::string::npos);
+        QVERIFY(text.find("Разброс ±20.0") != std::string::npos);
+        QVERIFY(text.find("С ограничением |u|") == std::string::npos);
     }
 
     void aFileThatCannotBeWrittenIsNamedWithTheReason()

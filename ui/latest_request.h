@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "failure_reason.h"
+#include "request_thread.h"
+#include "step_response.h"
+
+#include <QObject>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <utility>
+
+// What a job yields: its value, or why it failed.
+template <typename Value>
+struct RequestOutcome {
+    unsigned generation = 0;
+    std::shared_ptr<const Value> value;  // empty when the job failed
+    QString failure;                     // the reason, in Russian, when it failed
+};
+
+// Runs jobs off the window's thread where the latest request wins: each
+// Submit gets a new generation, asks the running job to stop, and only the
+// outcome of the latest generation reaches `deliver`, on the thread of the
+// owner that made it (the window's). Cancel() drops the work asked for, so
+// that nothing of it is delivered. A job that stops on request (RunCancelled)
+// delivers nothing; any other exception becomes a failure outcome carrying
+// its reason, so no job can end the program. Nothing here waits for the
+// worker but the destructor, which asks the running job to stop first.
+template <typename Value>
+class LatestRequest {
+public:
+    using Job = std::function<Value(std::stop_token)>;
+    using Deliver = std::function<void(const RequestOutcome<Value>&)>;
+
+    explicit LatestRequest(Deliver deliver, RequestThread::Priority priority = RequestThread::Priority::Normal)
+        : deliver_(std::move(deliver)), thread_(priority)
+    {
+    }
+
+    // Starts `job` for a new generation, which it returns.
+    unsigned Submit(Job job)
+    {
+        const unsigned generation = ++pending_;
+        thread_.Submit([this, generation, job = std::move(job)](std::stop_token stop) {
+            RequestOutcome<Value> outcome;
+            outcome.generation = generation;
+            try {
+                outcome.value = std::make_shared<const Value>(job(stop));
+            } catch (const modalsynth::RunCancelled&) {
+                return;  // a newer request or a cancellation has come
+            } catch (...) {
+                outcome.failure = QString::fromStdString(modalsynth::FailureReason(std::current_exception()));
+            }
+            if (stop.stop_requested())
+                return;
+            QMetaObject::invokeMethod(&context_, [this, outcome] { Arrive(outcome); }, Qt::QueuedConnection);
+        });
+        return generation;
+    }
+
+    // Drops the request in progress: its job is asked to stop and its outcome,
+    // should it still come, is not delivered.
+    void Cancel()
+    {
+        thread_.Cancel();
+        delivered_ = ++pending_;
+    }
+
+    // Whether a request has not yet delivered its outcome.
+    bool Busy() const { return pending_ != delivered_; }
+    unsigned Generation() const { return pending_; }
+
+private:
+    void Arrive(const RequestOutcome<Value>& outcome)
+    {
+        if (outcome.generation != pending_)
+            return;  // superseded on its way
+        delivered_ = outcome.generation;
+        deliver_(outcome);
+    }
+
+    Deliver deliver_;
+    unsigned pending_ = 0;
+    unsigned delivered_ = 0;
+    // The context of the deliveries: those still queued when this goes are dropped.
+    QObject context_;
+    RequestThread thread_;  // last: its thread ends before the rest goes
+};
