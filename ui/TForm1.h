@@ -53,6 +53,8 @@ public:
     ResponseWindow* Response() const { return response_; }
     // "Отчёт…" of the chart's menu and of the window "Переходный процесс".
     ReportSaver* Reports() const { return reports_; }
+    // The checks of the last sweep (the exact u0 limit, the Euler check).
+    SweepChecksRunner& SweepChecks() { return sweepChecks_; }
     // The swept alfa nearest to `alfa`, of the last sweep's points.
     std::optional<float> NearestSweptAlfa(double alfa) const;
 

@@ -161,6 +161,32 @@ private slots:
         dir.reset();
     }
 
+    // The checks of a sweep arrive after it; a new sweep drops those of the
+    // one before, which would otherwise paint over its chart while it runs.
+    // The first sweep runs 3 values of 2000 s and its u0 limit about 14 more
+    // (bisection between 12.5 and 13); the second runs 2600 values of 60 s.
+    void aNewSweepDropsTheChecksOfTheSweepBefore()
+    {
+        const std::string plant = "[Data]\nx1=1\nKu=2\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n";
+        Open(plant + "[alfa]\nalfa1=12.5\nalfa2=14\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=2000\n");
+        int arrived = 0;
+        bool arrivedDuringSweep = false;
+        connect(&form->SweepChecks(), &SweepChecksRunner::Ready, form.get(), [&] {
+            ++arrived;
+            arrivedDuringSweep = arrivedDuringSweep || form->SweepRunning();
+        });
+        QVERIFY(Sweep());
+        QCOMPARE(form->Chart().PointCount(0), 3);
+        QVERIFY(form->SweepChecks().Busy());
+        modalsynth::WriteFileAtomically(form->Parameters().file,
+                                        plant + "[alfa]\nalfa1=5\nalfa2=18\nalfastep=0.005\n[Model]\nfactor=10\ntfinite=60\n");
+        QVERIFY(Sweep());
+        QTRY_VERIFY_WITH_TIMEOUT(!form->SweepChecks().Busy(), kSweepTimeoutMs);
+        QVERIFY(!arrivedDuringSweep);
+        QCOMPARE(arrived, 1);
+        QVERIFY(form->Chart().PointCount(0) > 3);
+    }
+
     void startsWithTheStoredLayout()
     {
         Open(kUnitPlant);
