@@ -4,13 +4,16 @@
 
 #include <QPointer>
 
-void SweepChecksRunner::Request(const modalsynth::ModelParameters& model)
+void SweepChecksRunner::Request(const modalsynth::ModelParameters& model,
+                                std::optional<std::vector<modalsynth::ChartPoint>> sweptUmax)
 {
     const unsigned generation = ++generation_;
-    runner_.Submit([this, generation, model](std::stop_token stop) {
+    runner_.Submit([this, generation, model, sweptUmax = std::move(sweptUmax)](std::stop_token stop) {
         std::shared_ptr<const modalsynth::analysis::SweepChecks> checks;
         try {
-            checks = std::make_shared<modalsynth::analysis::SweepChecks>(modalsynth::analysis::CheckSweep(model, stop));
+            checks = std::make_shared<modalsynth::analysis::SweepChecks>(
+                sweptUmax ? modalsynth::analysis::CheckSweep(model, *sweptUmax, stop)
+                          : modalsynth::analysis::CheckSweep(model, stop));
         } catch (const modalsynth::RunCancelled&) {
             return;  // a newer request has come
         }
