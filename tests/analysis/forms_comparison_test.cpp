@@ -75,17 +75,17 @@ TEST(FormsComparison, ComparesTheCustomPatternOnlyWhenChosen)
     EXPECT_EQ(analysis::ComparedForms(model).size(), 4u);
 }
 
-// The lab variant of the issue, with the limit u0 given.
-std::string LabFile(const std::string& u0)
+// The lab variant of the issue, with the limit u0 and the sweep's bound alfa2 given.
+std::string LabFile(const std::string& u0, const std::string& alfa2)
 {
-    return "[Data]\nx1=1\nf0=0.5\nKu=4\nKf=1\npart=0.01\nu0=" + u0 +
-           "\n[L1P]\na2=0.05\na1=0.6\n[alfa]\nalfa1=1\nalfa2=30\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=8\n";
+    return "[Data]\nx1=1\nf0=0.5\nKu=4\nKf=1\npart=0.01\nu0=" + u0 + "\n[L1P]\na2=0.05\na1=0.6\n[alfa]\nalfa1=1\nalfa2=" +
+           alfa2 + "\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=8\n";
 }
 
-std::vector<FormRow> CompareLab(const std::string& u0, ModelParameters& model)
+std::vector<FormRow> CompareLab(const std::string& u0, ModelParameters& model, const std::string& alfa2 = "30")
 {
     const test::TempDir dir;
-    const std::filesystem::path file = dir.Write("lab.txt", LabFile(u0));
+    const std::filesystem::path file = dir.Write("lab.txt", LabFile(u0, alfa2));
     const auto text = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(file));
     return analysis::CompareForms(file, text, model, false, 2);
 }
@@ -136,13 +136,17 @@ TEST(FormsComparison, APatternWithoutAU0LimitSaysWhy)
 {
     struct Case {
         const char* u0;
+        const char* alfa2;
         const char* reason;
     };
-    for (const Case& c : {Case{"1000", "umax не превышает u0 на всем переборе"},
-                          Case{"0.001", "umax > u0 уже при первой alfa перебора"}}) {
+    // umax stays below 1000 up to alfa 6; beyond 1000 the sweep stops, as a
+    // diverging run stops it.
+    for (const Case& c : {Case{"1000", "6", "umax не превышает u0 на всем переборе"},
+                          Case{"0.001", "30", "umax > u0 уже при первой alfa перебора"},
+                          Case{"1e6", "30", "перебор окончен до превышения u0"}}) {
         SCOPED_TRACE(c.u0);
         ModelParameters model;
-        for (const FormRow& row : CompareLab(c.u0, model)) {
+        for (const FormRow& row : CompareLab(c.u0, model, c.alfa2)) {
             EXPECT_FALSE(row.u0LimitAlfa);
             EXPECT_FALSE(row.atLimit);
             EXPECT_FALSE(row.limitRank);

@@ -133,7 +133,9 @@ TEST_F(FormsCommand, TheLabVariantIsRankedAtEachPatternsU0Limit)
     }
 
     // Without a crossing: nulls and the reason, in the JSON, the CSV and the text.
-    const std::string never = dir.Write("never.txt", std::string(lab).replace(lab.find("u0=20"), 5, "u0=1000")).string();
+    std::string neverText = lab;
+    neverText.replace(neverText.find("u0=20"), 5, "u0=1000").replace(neverText.find("alfa2=30"), 8, "alfa2=6");
+    const std::string never = dir.Write("never.txt", neverText).string();
     const test::CliOutcome none = test::RunCli({"--params", never, "--json", In("none.json"), "--csv",
                                                 In("none.csv"), "forms"},
                                                streams.Path());
