@@ -12,6 +12,10 @@
 namespace modalsynth::analysis {
 namespace {
 
+// How many four-digit values below the bisection's lower end are run at most
+// before the last swept alfa within the limit is taken instead.
+constexpr int kMostStepsDown = 1000;
+
 // A decimal of four significant digits, digits·10^exponent with digits
 // from 1000 to 9999.
 struct FourDigits {
@@ -103,13 +107,13 @@ double U0LimitAlfa(const ModelParameters& model, const U0Crossing& crossing, std
         return low;  // no four-digit decimal to round to
     // The alfa a window opens is the 32-bit value of the decimal: that is the
     // one run; the last swept alfa within the limit needs no run again.
-    for (FourDigits limit = FourDigitsDown(low);; limit = limit.Below()) {
+    FourDigits limit = FourDigitsDown(low);
+    for (int step = 0; step < kMostStepsDown; ++step, limit = limit.Below()) {
         const auto alfa = static_cast<float>(limit.Value());
-        if (alfa < crossing.lastWithin)
-            return crossing.lastWithin;
         if (alfa == crossing.lastWithin || WithinLimit(model, alfa, cancel))
             return limit.Value();
     }
+    return crossing.lastWithin;
 }
 
 }  // namespace modalsynth::analysis

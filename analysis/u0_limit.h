@@ -40,8 +40,10 @@ std::optional<U0Crossing> U0CrossingOfPoints(const std::vector<ChartPoint>& swep
 // two alfa values (a run that does not complete counts as beyond the limit)
 // brackets where umax reaches u0; its lower end rounded down to four
 // significant digits is then run, and stepped down by one unit of the fourth
-// digit while its run breaks the limit. Should every such value down to the
-// crossing's last alfa within the limit break it, that alfa is the answer.
+// digit while its run breaks the limit (it may go below the crossing's last
+// alfa within the limit when the sweep's step is finer than that digit).
+// Should a thousand such values all break it, the crossing's last alfa
+// within the limit is the answer.
 // Throws RunCancelled on a stop request.
 double U0LimitAlfa(const ModelParameters& model, const U0Crossing& crossing, std::stop_token cancel = {});
 

@@ -247,8 +247,9 @@ TEST_P(U0LimitRoundedDown, IsTheLargestFourDigitAlfaWithinU0)
     const std::optional<U0Crossing> crossing = FindU0Crossing(c.model, SweptAlfas(c.model));
     ASSERT_TRUE(crossing);
     const double limit = U0LimitAlfa(c.model, *crossing);
-    if (c.expected != 0)
+    if (c.expected != 0) {
         EXPECT_DOUBLE_EQ(limit, c.expected);
+    }
     // Four significant digits, within the limit, and the next one up beyond it.
     EXPECT_NEAR(limit / c.unit, std::round(limit / c.unit), 1e-6);
     EXPECT_TRUE(WithinU0(c.model, limit)) << limit;
@@ -272,8 +273,20 @@ ModelParameters ShippedLike()
     return model;
 }
 
+// The lab variant swept finer than the fourth digit: the limit lies below
+// the last swept alfa within it.
+ModelParameters LabVariantFine()
+{
+    ModelParameters model = LabVariant();
+    model.alfa1 = 11.65f;
+    model.alfa2 = 11.75f;
+    model.alfastep = 1e-4f;
+    return model;
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, U0LimitRoundedDown,
                          ::testing::Values(LimitCase{"lab", LabVariant(), 0.01, 11.69},
+                                           LimitCase{"lab_fine_step", LabVariantFine(), 0.01, 11.69},
                                            LimitCase{"student", StudentFile(), 0.001, 0},
                                            LimitCase{"shipped", ShippedLike(), 0.01, 0}),
                          test::ReadableCaseName());
