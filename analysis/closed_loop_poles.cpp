@@ -45,7 +45,8 @@ std::vector<double> ExactLoopPolynomial(const ModelParameters& model, PatternSha
 // same norm. The eigenvalues stay the same, exactly; their computed values
 // no longer suffer from entries that span many orders of magnitude, as the
 // companion matrix's do at large alfa.
-void Balance(Eigen::MatrixXd& matrix)
+template <typename Matrix>
+void Balance(Matrix& matrix)
 {
     constexpr double kRadix = 2;
     const Eigen::Index n = matrix.rows();
@@ -220,14 +221,15 @@ std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Co
     // constant set point.
     enum { y, y1, y2, z1, z1d, z2, z2d, zPrev1, zPrev2, u, dz, ddz, one, kSize };
     const double dt = model.dt, part = model.part;
-    Eigen::MatrixXd pass = Eigen::MatrixXd::Identity(kSize, kSize);
-    // Each step replaces one variable by a linear form of the current ones.
+    using Square = Eigen::Matrix<double, kSize, kSize>;
+    Square pass = Square::Identity();
+    // Each step replaces one variable by a linear form of the current ones:
+    // its row of the pass becomes that form of their rows.
     auto step = [&pass](int target, std::initializer_list<std::pair<int, double>> terms) {
-        Eigen::MatrixXd change = Eigen::MatrixXd::Identity(kSize, kSize);
-        change.row(target).setZero();
+        Eigen::Matrix<double, 1, kSize> row = Eigen::Matrix<double, 1, kSize>::Zero();
         for (const auto& [variable, factor] : terms)
-            change(target, variable) += factor;
-        pass = change * pass;
+            row += factor * pass.row(variable);
+        pass.row(target) = row;
     };
     step(y, {{y1, dt}, {y, 1}});
     step(y1, {{y2, dt}, {y1, 1}});
@@ -242,11 +244,12 @@ std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Co
     step(zPrev1, {{z2, 1}});
     const double Ke = coefficients.Ke;
     step(u, {{one, Ke}, {z2, -Ke}, {dz, -Ke * coefficients.b1}, {ddz, -Ke * coefficients.b2}});
-    Eigen::MatrixXd state = pass.topLeftCorner(u + 1, u + 1);
+    using State = Eigen::Matrix<double, u + 1, u + 1>;
+    State state = pass.topLeftCorner<u + 1, u + 1>();
     if (!state.allFinite())
         return std::nullopt;
     Balance(state);
-    const Eigen::EigenSolver<Eigen::MatrixXd> solver(state, false);
+    const Eigen::EigenSolver<State> solver(state, false);
     if (solver.info() != Eigen::Success)
         return std::nullopt;
     return solver.eigenvalues().cwiseAbs().maxCoeff();
