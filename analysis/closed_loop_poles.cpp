@@ -1,15 +1,17 @@
 #include "closed_loop_poles.h"
 
+#include "coefficients.h"
+
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <stdexcept>
-#include <tuple>
 
 namespace modalsynth::analysis {
 namespace {
@@ -24,13 +26,15 @@ std::vector<double> Multiply(const std::vector<double>& a, const std::vector<dou
 }
 
 // The true closed-loop polynomial with the modal coefficients of alfa in
-// exact form: Ku Ke = a2 alfa^3, Ku Ke b2 = 3 a2 alfa - a1 and
-// Ku Ke b1 = 3 a2 alfa^2 - 1, so no rounding of the coefficients enters.
-std::vector<double> ExactLoopPolynomial(const ModelParameters& model, double alfa)
+// exact form for the pattern's shape and w = alfa / sigma: Ku Ke = a2 w^3,
+// Ku Ke b2 = c2 a2 w - a1 and Ku Ke b1 = c1 a2 w^2 - 1, so no rounding of
+// the coefficients enters.
+std::vector<double> ExactLoopPolynomial(const ModelParameters& model, PatternShape shape, double sigma, double alfa)
 {
     const double a2 = model.a2, a1 = model.a1, part = model.part;
+    const double w = alfa / sigma;
     std::vector<double> polynomial = Multiply({a2, a1, 1.0, 0.0}, {part * part, 2 * part, 1.0});
-    const double feedback[] = {3 * a2 * alfa - a1, 3 * a2 * alfa * alfa - 1, a2 * alfa * alfa * alfa};
+    const double feedback[] = {shape.c2 * a2 * w - a1, shape.c1 * a2 * w * w - 1, a2 * w * w * w};
     for (std::size_t i = 0; i < 3; ++i)
         polynomial[polynomial.size() - 3 + i] += feedback[i];
     return polynomial;
@@ -41,7 +45,8 @@ std::vector<double> ExactLoopPolynomial(const ModelParameters& model, double alf
 // same norm. The eigenvalues stay the same, exactly; their computed values
 // no longer suffer from entries that span many orders of magnitude, as the
 // companion matrix's do at large alfa.
-void Balance(Eigen::MatrixXd& matrix)
+template <typename Matrix>
+void Balance(Matrix& matrix)
 {
     constexpr double kRadix = 2;
     const Eigen::Index n = matrix.rows();
@@ -80,9 +85,9 @@ Eigen::VectorXcd Eigenvalues(const Eigen::MatrixXd& matrix)
 }
 
 // The largest real part of the true poles for alfa; nothing without poles.
-std::optional<double> LargestRealPart(const ModelParameters& model, double alfa)
+std::optional<double> LargestRealPart(const ModelParameters& model, PatternShape shape, double sigma, double alfa)
 {
-    const std::vector<std::complex<double>> poles = PolynomialRoots(ExactLoopPolynomial(model, alfa));
+    const std::vector<std::complex<double>> poles = PolynomialRoots(ExactLoopPolynomial(model, shape, sigma, alfa));
     if (poles.empty())
         return std::nullopt;
     double largest = poles.front().real();
@@ -141,8 +146,10 @@ std::optional<double> SearchStabilityBoundary(const ModelParameters& model)
 {
     constexpr double kFrom = 1e-3, kTo = 1e6;
     constexpr int kStepsPerDecade = 100;
+    const PatternShape shape = DesignShape(model);
+    const double sigma = SlowestDecay(shape);
     auto unstable = [&](double alfa) {
-        const std::optional<double> largest = LargestRealPart(model, alfa);
+        const std::optional<double> largest = LargestRealPart(model, shape, sigma, alfa);
         return largest && *largest >= 0;
     };
     const double ratio = std::pow(10.0, 1.0 / kStepsPerDecade);
@@ -166,15 +173,20 @@ std::optional<double> SearchStabilityBoundary(const ModelParameters& model)
     return std::nullopt;
 }
 
-// The parameters the boundary depends on, by their bit patterns.
-std::tuple<std::uint32_t, std::uint32_t, std::uint32_t> BoundaryKey(const ModelParameters& model)
+// The parameters the boundary depends on, by their bit patterns: the plant's
+// a2 and a1, the lags' part and the pattern (c2 and c1 only for the custom one).
+using BoundaryKey = std::array<std::uint32_t, 6>;
+
+BoundaryKey BoundaryKeyOf(const ModelParameters& model)
 {
     auto bits = [](float value) {
         std::uint32_t pattern;
         std::memcpy(&pattern, &value, sizeof pattern);
         return pattern;
     };
-    return {bits(model.a2), bits(model.a1), bits(model.part)};
+    const bool custom = model.form == PoleForm::Custom;
+    return {bits(model.a2), bits(model.a1), bits(model.part), static_cast<std::uint32_t>(model.form),
+            custom ? bits(model.c2) : 0, custom ? bits(model.c1) : 0};
 }
 
 }  // namespace
@@ -186,8 +198,8 @@ std::optional<double> StabilityBoundary(const ModelParameters& model)
 {
     constexpr std::size_t kKept = 256;
     static std::mutex mutex;
-    static std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::optional<double>> known;
-    const auto key = BoundaryKey(model);
+    static std::map<BoundaryKey, std::optional<double>> known;
+    const BoundaryKey key = BoundaryKeyOf(model);
     {
         std::lock_guard lock(mutex);
         if (const auto found = known.find(key); found != known.end())
@@ -209,14 +221,15 @@ std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Co
     // constant set point.
     enum { y, y1, y2, z1, z1d, z2, z2d, zPrev1, zPrev2, u, dz, ddz, one, kSize };
     const double dt = model.dt, part = model.part;
-    Eigen::MatrixXd pass = Eigen::MatrixXd::Identity(kSize, kSize);
-    // Each step replaces one variable by a linear form of the current ones.
+    using Square = Eigen::Matrix<double, kSize, kSize>;
+    Square pass = Square::Identity();
+    // Each step replaces one variable by a linear form of the current ones:
+    // its row of the pass becomes that form of their rows.
     auto step = [&pass](int target, std::initializer_list<std::pair<int, double>> terms) {
-        Eigen::MatrixXd change = Eigen::MatrixXd::Identity(kSize, kSize);
-        change.row(target).setZero();
+        Eigen::Matrix<double, 1, kSize> row = Eigen::Matrix<double, 1, kSize>::Zero();
         for (const auto& [variable, factor] : terms)
-            change(target, variable) += factor;
-        pass = change * pass;
+            row += factor * pass.row(variable);
+        pass.row(target) = row;
     };
     step(y, {{y1, dt}, {y, 1}});
     step(y1, {{y2, dt}, {y1, 1}});
@@ -231,11 +244,12 @@ std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Co
     step(zPrev1, {{z2, 1}});
     const double Ke = coefficients.Ke;
     step(u, {{one, Ke}, {z2, -Ke}, {dz, -Ke * coefficients.b1}, {ddz, -Ke * coefficients.b2}});
-    Eigen::MatrixXd state = pass.topLeftCorner(u + 1, u + 1);
+    using State = Eigen::Matrix<double, u + 1, u + 1>;
+    State state = pass.topLeftCorner<u + 1, u + 1>();
     if (!state.allFinite())
         return std::nullopt;
     Balance(state);
-    const Eigen::EigenSolver<Eigen::MatrixXd> solver(state, false);
+    const Eigen::EigenSolver<State> solver(state, false);
     if (solver.info() != Eigen::Success)
         return std::nullopt;
     return solver.eigenvalues().cwiseAbs().maxCoeff();

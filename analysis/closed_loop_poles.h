@@ -31,9 +31,10 @@ std::vector<std::complex<double>> TrueClosedLoopPoles(const ModelParameters& mod
 
 // The smallest alfa > 0 (searched from 1e-3 up to 1e6) at which the true loop
 // has a pole with Re >= 0, to four significant digits; nothing if none. The
-// modal coefficients enter in exact form (in double), not rounded to 32 bits:
-// at very small alfa their rounding alone would decide. Depends on a2, a1
-// and part alone; computed once for each set of them and kept.
+// modal coefficients of the parameters' pole pattern enter in exact form (in
+// double, w = alfa / sigma), not rounded to 32 bits: at very small alfa their
+// rounding alone would decide. Depends on a2, a1, part and the pattern alone
+// (c2 and c1 for the custom one); computed once for each set of them and kept.
 std::optional<double> StabilityBoundary(const ModelParameters& model);
 
 // The spectral radius of one Euler pass as a linear map of the run state

@@ -3,11 +3,10 @@
 #include "closed_loop_poles.h"
 #include "coefficients.h"
 #include "exceptions.h"
+#include "parallel_for.h"
 #include "step_response.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 namespace modalsynth::analysis {
 namespace {
@@ -45,27 +44,17 @@ EulerCheck CheckEulerAlongSweep(const ModelParameters& model, const std::vector<
                                 std::stop_token cancel)
 {
     EulerCheck check;
-    // The radii are independent of each other: one thread per core takes
-    // every n-th alfa.
+    // The radii are independent of each other: they are computed on every
+    // core the process may use.
     const std::size_t count = sweptAlfas.size();
     check.radii.resize(count);
-    const auto workers = static_cast<unsigned>(
-        std::clamp<std::size_t>(count / kAlfasPerWorker, 1, std::max(1u, std::thread::hardware_concurrency())));
-    std::atomic<bool> cancelled = false;
-    {
-        std::vector<std::jthread> threads;
-        for (unsigned worker = 0; worker < workers; ++worker)
-            threads.emplace_back([&, worker] {
-                for (std::size_t i = worker; i < count && !cancelled; i += workers) {
-                    if (cancel.stop_requested())
-                        cancelled = true;
-                    else
-                        check.radii[i] = RadiusAt(model, sweptAlfas[i]);
-                }
-            });
-    }
-    if (cancelled)
-        throw RunCancelled{};
+    const auto workers =
+        static_cast<unsigned>(std::clamp<std::size_t>(count / kAlfasPerWorker, 1, AvailableCores()));
+    ParallelFor(count, workers, [&](std::size_t i, unsigned) {
+        if (cancel.stop_requested())
+            throw RunCancelled{};
+        check.radii[i] = RadiusAt(model, sweptAlfas[i]);
+    });
 
     std::vector<float> divergent;
     for (std::size_t i = 0; i < count; ++i) {

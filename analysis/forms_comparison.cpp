@@ -3,6 +3,7 @@
 #include "chart_recorder.h"
 #include "design_analysis.h"
 #include "exceptions.h"
+#include "kept_series.h"
 #include "loop_margins.h"
 #include "null_sinks.h"
 #include "parallel_for.h"
@@ -35,6 +36,37 @@ public:
     std::vector<TrajectoryRow> rows;
 };
 
+// The figures of alfa's design, its run's trajectory to `trajectory` when given.
+DesignFigures FiguresAt(const ModelParameters& model, float alfa, TrajectorySink* trajectory, std::stop_token cancel)
+{
+    const DesignReport report = AnalyseDesign(model, alfa, trajectory, cancel);
+    DesignFigures figures;
+    figures.e = report.metrics.e;
+    figures.umax = report.metrics.umax;
+    figures.overshootPercent = report.metrics.overshootPercent;
+    figures.settlingTime5 = report.metrics.settlingTime5;
+    figures.trueDegreeOfStability = report.trueDegreeOfStability;
+    const LoopMargins margins = DesignMargins(model, report.coefficients);
+    if (margins.gainMargin)
+        figures.gainMarginDb = GainMarginDb(margins.gainMargin->gainMargin);
+    if (margins.phaseMargin)
+        figures.phaseMarginDeg = margins.phaseMargin->phaseMarginDeg;
+    return figures;
+}
+
+// Why the sweep's umax points give no u0 limit.
+std::string NoLimitReason(const ModelParameters& model, const std::vector<ChartPoint>& sweptUmax)
+{
+    if (!sweptUmax.empty() && sweptUmax.front().y > model.u0)
+        return "umax > u0 уже при первой alfa перебора";
+    const std::size_t swept = SweptAlfas(model).size();
+    if (swept == 0)
+        return "перебор пуст";
+    if (sweptUmax.size() < swept)
+        return "перебор окончен до превышения u0";
+    return "umax не превышает u0 на всем переборе";
+}
+
 FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<const ParameterSnapshot>& text,
                     PoleForm form, bool withLimitResponse, std::stop_token cancel)
 {
@@ -44,9 +76,10 @@ FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<con
     engine.sweepWorkers = 0;  // the patterns run side by side instead
     engine.formOverride = form;
     NullChart chart;
+    KeptSeries sweptUmax(chart, kSweepControlSeries);
     CancelEvents events(cancel);
     try {
-        engine.SweepCommand(chart, events);
+        engine.SweepCommand(sweptUmax, events);
     } catch (const Exception&) {
         // A sweep that faults chooses no optimum; the row says so with nulls.
     }
@@ -58,28 +91,42 @@ FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<con
     row.form = form;
     row.shape = ShapeOf(form, model.c2, model.c1);
     row.sigma = SlowestDecay(row.shape);
-    if (const std::optional<U0Crossing> crossing = FindU0Crossing(model, SweptAlfas(model), cancel))
+    const std::vector<ChartPoint> points = sweptUmax.Take();
+    if (const std::optional<U0Crossing> crossing = U0CrossingOfPoints(points, model.u0))
         row.u0LimitAlfa = U0LimitAlfa(model, *crossing, cancel);
+    else
+        row.noLimitReason = NoLimitReason(model, points);
     if (engine.sweepOptimum) {
         row.optimumAlfa = engine.sweepOptimum->alfa;
+        const DesignFigures optimum = FiguresAt(model, *row.optimumAlfa, nullptr, cancel);
         row.e = engine.sweepOptimum->e;
-        const DesignReport report = AnalyseDesign(model, *row.optimumAlfa, nullptr, cancel);
-        row.umax = report.metrics.umax;
-        row.overshootPercent = report.metrics.overshootPercent;
-        row.settlingTime5 = report.metrics.settlingTime5;
-        row.trueDegreeOfStability = report.trueDegreeOfStability;
-        const LoopMargins margins = DesignMargins(model, report.coefficients);
-        if (margins.gainMargin)
-            row.gainMarginDb = GainMarginDb(margins.gainMargin->gainMargin);
-        if (margins.phaseMargin)
-            row.phaseMarginDeg = margins.phaseMargin->phaseMarginDeg;
+        row.umax = optimum.umax;
+        row.overshootPercent = optimum.overshootPercent;
+        row.settlingTime5 = optimum.settlingTime5;
+        row.trueDegreeOfStability = optimum.trueDegreeOfStability;
+        row.gainMarginDb = optimum.gainMarginDb;
+        row.phaseMarginDeg = optimum.phaseMarginDeg;
     }
-    if (withLimitResponse && row.u0LimitAlfa) {
+    if (row.u0LimitAlfa) {
         KeptRows kept;
-        AnalyseDesign(model, static_cast<float>(*row.u0LimitAlfa), &kept, cancel);
+        row.atLimit = FiguresAt(model, static_cast<float>(*row.u0LimitAlfa), withLimitResponse ? &kept : nullptr, cancel);
         row.limitResponse = std::move(kept.rows);
     }
     return row;
+}
+
+// Places the rows with a u0 limit by their e there.
+void RankAtLimit(std::vector<FormRow>& rows)
+{
+    for (FormRow& row : rows) {
+        if (!row.atLimit || !row.atLimit->e)
+            continue;
+        int place = 1;
+        for (const FormRow& other : rows)
+            if (other.atLimit && other.atLimit->e && *other.atLimit->e < *row.atLimit->e)
+                ++place;
+        row.limitRank = place;
+    }
 }
 
 }  // namespace
@@ -106,6 +153,7 @@ std::vector<FormRow> CompareForms(const std::filesystem::path& parameterFile,
     ParallelFor(forms.size(), workers, [&](std::size_t i, unsigned) {
         rows[i] = CompareForm(parameterFile, text, forms[i], withLimitResponses, cancel);
     });
+    RankAtLimit(rows);
     return rows;
 }
 
@@ -127,6 +175,29 @@ const std::array<FormColumn, 9> kFormColumns = {{
      FormColumn::Best::Larger, false},
     {"phase_margin_deg", "Запас по фазе, °", " ЗФ=", 2, "°", [](const FormRow& r) { return r.phaseMarginDeg; },
      FormColumn::Best::Larger, false},
+}};
+
+// A figure at the u0 limit, where the row has one.
+template <std::optional<double> DesignFigures::*figure>
+std::optional<double> AtLimit(const FormRow& row)
+{
+    return row.atLimit ? (*row.atLimit).*figure : std::nullopt;
+}
+
+const std::array<FormColumn, 7> kLimitColumns = {{
+    {"u0_limit_e", "e при umax = u0", " e=", 5, "", AtLimit<&DesignFigures::e>, FormColumn::Best::Smaller, true},
+    {"u0_limit_overshoot_percent", "Перерегулирование при umax = u0, %", " перерегулирование=", 2, " %",
+     AtLimit<&DesignFigures::overshootPercent>, FormColumn::Best::Smaller, true},
+    {"u0_limit_settling_time_5", "Время установления 5 % при umax = u0, с", " t(5 %)=", 4, " с",
+     AtLimit<&DesignFigures::settlingTime5>, FormColumn::Best::Smaller, true},
+    {"u0_limit_gain_margin_db", "Запас по усилению при umax = u0, дБ", " ЗУ=", 2, " дБ",
+     AtLimit<&DesignFigures::gainMarginDb>, FormColumn::Best::Larger, true},
+    {"u0_limit_phase_margin_deg", "Запас по фазе при umax = u0, °", " ЗФ=", 2, "°",
+     AtLimit<&DesignFigures::phaseMarginDeg>, FormColumn::Best::Larger, true},
+    {"u0_limit_true_degree_of_stability", "Истинная степень устойчивости при umax = u0", " истинная степень устойчивости=",
+     3, "", AtLimit<&DesignFigures::trueDegreeOfStability>, FormColumn::Best::Larger, true},
+    {"u0_limit_umax", "umax при umax = u0", " umax=", 3, "", AtLimit<&DesignFigures::umax>, FormColumn::Best::None,
+     true},
 }};
 
 std::vector<std::size_t> BestRows(const std::vector<FormRow>& rows, const FormColumn& column)

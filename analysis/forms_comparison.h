@@ -10,9 +10,22 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 namespace modalsynth::analysis {
+
+// A design's figures: its run (e, umax, overshoot, settling time), its true
+// poles and the margins of the loop broken at the plant input.
+struct DesignFigures {
+    std::optional<double> e;
+    std::optional<double> umax;
+    std::optional<double> overshootPercent;
+    std::optional<double> settlingTime5;
+    std::optional<double> trueDegreeOfStability;  // with the two lags
+    std::optional<double> gainMarginDb;           // where the loop has one
+    std::optional<double> phaseMarginDeg;
+};
 
 // One pole pattern on the parameter file's plant and sweep.
 struct FormRow {
@@ -31,6 +44,12 @@ struct FormRow {
     std::optional<double> phaseMarginDeg;
     // The step response at the u0-limit alfa, when asked for and there is one.
     std::vector<TrajectoryRow> limitResponse;
+    // At the u0-limit alfa, where there is one; else why there is none.
+    std::optional<DesignFigures> atLimit;
+    std::optional<std::string> noLimitReason;
+    // The place by e at the u0 limit among the rows that have one (1 the
+    // smallest e; ties share a place).
+    std::optional<int> limitRank;
 };
 
 // The patterns compared: the four standard ones, and the custom one when the
@@ -60,6 +79,10 @@ struct FormColumn {
     bool inJson;  // one of the JSON's keys
 };
 extern const std::array<FormColumn, 9> kFormColumns;
+
+// The columns of the figures at the u0-limit alfa, after kFormColumns (and
+// the place by e there); all of them JSON keys.
+extern const std::array<FormColumn, 7> kLimitColumns;
 
 // The rows with the best value of the column (several when they tie); none
 // when the column marks none or no row has a value.

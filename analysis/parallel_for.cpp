@@ -1,7 +1,5 @@
 #include "parallel_for.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -10,15 +8,6 @@
 #include <vector>
 
 namespace modalsynth::analysis {
-
-unsigned AvailableCores()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0)
-        return std::max(1u, std::thread::hardware_concurrency());
-    return std::max(1, CPU_COUNT(&set));
-}
 
 void ParallelFor(std::size_t count, unsigned workers, const std::function<void(std::size_t index, unsigned worker)>& work)
 {

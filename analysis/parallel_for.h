@@ -1,12 +1,11 @@
 #pragma once
 
+#include "available_cores.h"
+
 #include <cstddef>
 #include <functional>
 
 namespace modalsynth::analysis {
-
-// The cores this process may run on (its affinity mask), at least 1.
-unsigned AvailableCores();
 
 // Calls work(index, worker) once for every index in [0, count), on up to
 // `workers` threads (the calling thread is one of them; worker < workers).

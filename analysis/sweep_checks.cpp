@@ -4,18 +4,37 @@
 #include "swept_alfas.h"
 
 #include <cmath>
+#include <functional>
 
 namespace modalsynth::analysis {
 
-SweepChecks CheckSweep(const ModelParameters& model, std::stop_token cancel)
+namespace {
+
+SweepChecks CheckSweepWith(const ModelParameters& model,
+                           const std::function<std::optional<U0Crossing>(const std::vector<float>&)>& findCrossing,
+                           std::stop_token cancel)
 {
     SweepChecks checks;
     checks.sweptAlfas = SweptAlfas(model);
     checks.euler = CheckEulerAlongSweep(model, checks.sweptAlfas, cancel);
-    checks.u0Crossing = FindU0Crossing(model, checks.sweptAlfas, cancel);
+    checks.u0Crossing = findCrossing(checks.sweptAlfas);
     if (checks.u0Crossing)
         checks.u0LimitAlfa = U0LimitAlfa(model, *checks.u0Crossing, cancel);
     return checks;
+}
+
+}  // namespace
+
+SweepChecks CheckSweep(const ModelParameters& model, std::stop_token cancel)
+{
+    return CheckSweepWith(
+        model, [&](const std::vector<float>& alfas) { return FindU0Crossing(model, alfas, cancel); }, cancel);
+}
+
+SweepChecks CheckSweep(const ModelParameters& model, const std::vector<ChartPoint>& sweptUmax, std::stop_token cancel)
+{
+    return CheckSweepWith(
+        model, [&](const std::vector<float>&) { return U0CrossingOfPoints(sweptUmax, model.u0); }, cancel);
 }
 
 std::string U0LimitLine(const SweepChecks& checks)

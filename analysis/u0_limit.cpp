@@ -4,6 +4,7 @@
 #include "exceptions.h"
 #include "step_response.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +12,44 @@
 namespace modalsynth::analysis {
 namespace {
 
-// The double nearest to the value's four-significant-digit decimal, so that
-// it prints as "8.434".
-double FourSignificantDigits(double value)
+// How many four-digit values below the bisection's lower end are run at most
+// before the last swept alfa within the limit is taken instead.
+constexpr int kMostStepsDown = 1000;
+
+// A decimal of four significant digits, digits·10^exponent with digits
+// from 1000 to 9999.
+struct FourDigits {
+    long digits;
+    int exponent;
+
+    // The double nearest to it, so that it prints as "11.69".
+    double Value() const
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lde%d", digits, exponent);
+        return std::strtod(text, nullptr);
+    }
+    // The next smaller one.
+    FourDigits Below() const { return digits > 1000 ? FourDigits{digits - 1, exponent} : FourDigits{9999, exponent - 1}; }
+};
+
+// The largest four-digit decimal not above `value` (> 0).
+FourDigits FourDigitsDown(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.4g", value);
-    return std::strtod(text, nullptr);
+    const int exponent = static_cast<int>(std::floor(std::log10(value))) - 3;
+    FourDigits down{std::clamp(static_cast<long>(std::floor(value / std::pow(10.0, exponent))), 1000L, 9999L), exponent};
+    // The quotient may be one off either way; the decimals themselves decide.
+    while (down.digits < 9999 && FourDigits{down.digits + 1, exponent}.Value() <= value)
+        ++down.digits;
+    while (down.Value() > value)
+        down = down.Below();
+    return down;
+}
+
+bool WithinLimit(const ModelParameters& model, float alfa, std::stop_token cancel)
+{
+    const std::optional<float> umax = SweepUmax(model, alfa, cancel);
+    return umax && *umax <= model.u0;
 }
 
 }  // namespace
@@ -50,6 +82,16 @@ std::optional<U0Crossing> FindU0Crossing(const ModelParameters& model, const std
     return std::nullopt;
 }
 
+std::optional<U0Crossing> U0CrossingOfPoints(const std::vector<ChartPoint>& sweptUmax, float u0)
+{
+    for (std::size_t i = 0; i < sweptUmax.size(); ++i)
+        if (sweptUmax[i].y > u0)
+            return i > 0 ? std::optional<U0Crossing>(U0Crossing{static_cast<float>(sweptUmax[i - 1].x),
+                                                                static_cast<float>(sweptUmax[i].x)})
+                         : std::nullopt;
+    return std::nullopt;
+}
+
 double U0LimitAlfa(const ModelParameters& model, const U0Crossing& crossing, std::stop_token cancel)
 {
     // Bisection over 32-bit alfa values, as the simulation takes them, until
@@ -59,10 +101,19 @@ double U0LimitAlfa(const ModelParameters& model, const U0Crossing& crossing, std
         const float middle = static_cast<float>((static_cast<double>(low) + high) / 2);
         if (middle <= low || middle >= high)
             break;
-        const std::optional<float> umax = SweepUmax(model, middle, cancel);
-        (umax && *umax <= model.u0 ? low : high) = middle;
+        (WithinLimit(model, middle, cancel) ? low : high) = middle;
     }
-    return FourSignificantDigits((static_cast<double>(low) + high) / 2);
+    if (!(low > 0))
+        return low;  // no four-digit decimal to round to
+    // The alfa a window opens is the 32-bit value of the decimal: that is the
+    // one run; the last swept alfa within the limit needs no run again.
+    FourDigits limit = FourDigitsDown(low);
+    for (int step = 0; step < kMostStepsDown; ++step, limit = limit.Below()) {
+        const auto alfa = static_cast<float>(limit.Value());
+        if (alfa == crossing.lastWithin || WithinLimit(model, alfa, cancel))
+            return limit.Value();
+    }
+    return crossing.lastWithin;
 }
 
 }  // namespace modalsynth::analysis

@@ -4,6 +4,8 @@
 // For comparison, a process that does nothing (/bin/true) and a response that
 // also draws an SVG picture (loads Qt). The lab report of the shipped file
 // (`report --pdf FILE`, `report --html FILE`) end to end, with its size in MB.
+// A sweep of 3·10^4 alfa values plain and with its picture (`--png`, which
+// adds the sweep checks and the drawing): the difference is the picture's cost.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,26 @@ void MeasureReport(benchmark::State& state, const char* format)
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(kOutput, error)) / (1024.0 * 1024.0);
 }
 
+// The shipped file with alfa from 5 to 15 in steps of 1/3000 and tfinite = 1.
+const std::string kLongSweep = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench-sweep.txt").string();
+const std::string kPicture = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench.png").string();
+
+void WriteLongSweep()
+{
+    std::ofstream(kLongSweep) << "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
+                                 "[alfa]\nalfa1=5\nalfa2=15\nalfastep=3.33333e-4\n[Model]\nfactor=10\ntfinite=1\n";
+}
+
+void BM_cli_sweep_30k(benchmark::State& state)
+{
+    Measure(state, {"--params", kLongSweep, "sweep"});
+}
+
+void BM_cli_sweep_30k_png(benchmark::State& state)
+{
+    Measure(state, {"--params", kLongSweep, "--png", kPicture, "sweep"});
+}
+
 void BM_cli_report_pdf(benchmark::State& state)
 {
     MeasureReport(state, "--pdf");
@@ -104,13 +127,17 @@ BENCHMARK(BM_process_true)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly
 BENCHMARK(BM_cli_coefficients)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_response_json)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_response_svg)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_sweep_30k)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_sweep_30k_png)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    WriteLongSweep();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(kOutput);
+    for (const std::string& file : {kOutput, kLongSweep, kPicture})
+        std::filesystem::remove(file);
 }

@@ -110,10 +110,10 @@ void BM_sweep(benchmark::State& state, const std::string& content, unsigned work
 BENCHMARK(BM_pass)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_bound)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_sweep, shipped_sequential, kShippedFile, 0u)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_sweep, shipped_parallel, kShippedFile, RunAhead::DefaultWorkers())
+BENCHMARK_CAPTURE(BM_sweep, shipped_parallel, kShippedFile, AvailableCores())
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_sweep, long_sequential, kLongFile, 0u)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK_CAPTURE(BM_sweep, long_parallel, kLongFile, RunAhead::DefaultWorkers())
+BENCHMARK_CAPTURE(BM_sweep, long_parallel, kLongFile, AvailableCores())
     ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
@@ -130,5 +130,5 @@ int main(int argc, char** argv)
                "BM_sweep/shipped_sequential/real_time");
     PrintRatio(reporter.seconds, "long sweep parallel / sequential", "BM_sweep/long_parallel/iterations:2/real_time",
                "BM_sweep/long_sequential/iterations:2/real_time");
-    std::printf("sweep workers: %u\n", RunAhead::DefaultWorkers());
+    std::printf("sweep workers: %u\n", AvailableCores());
 }

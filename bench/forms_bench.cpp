@@ -33,7 +33,7 @@ void BM_compare_five_forms(benchmark::State& state)
         ModelParameters model;
         // The one read of the file belongs to what the command waits for.
         const auto text = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(file));
-        benchmark::DoNotOptimize(analysis::CompareForms(file, text, model, withResponses, analysis::AvailableCores()));
+        benchmark::DoNotOptimize(analysis::CompareForms(file, text, model, withResponses, AvailableCores()));
     }
     std::filesystem::remove(file);
 }

@@ -1,6 +1,6 @@
 // forms: the pole patterns side by side on the parameter file, each swept by
-// the sweep's own rule, with its exact u0 limit and its design at the
-// optimum; the table as text, CSV and JSON.
+// the sweep's own rule, with its exact u0 limit, its design at the optimum
+// and at the u0 limit (ranked by e there); the table as text, CSV and JSON.
 #include "command.h"
 
 #include "csv_number.h"
@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 
 namespace modalsynth::cli {
 namespace {
@@ -20,6 +21,7 @@ namespace {
 using analysis::FormColumn;
 using analysis::FormRow;
 using analysis::kFormColumns;
+using analysis::kLimitColumns;
 
 std::string_view FormKey(PoleForm form) { return kPoleFormKeys[static_cast<std::size_t>(form)]; }
 std::string FormName(PoleForm form) { return std::string(kPoleFormNames[static_cast<std::size_t>(form)]); }
@@ -28,6 +30,35 @@ bool IsBest(const std::vector<FormRow>& rows, std::size_t row, const FormColumn&
 {
     const std::vector<std::size_t> best = analysis::BestRows(rows, column);
     return std::find(best.begin(), best.end(), row) != best.end();
+}
+
+// The row's values of the columns: appended to its text line, CSV line and
+// JSON object.
+template <std::size_t N>
+void AddColumns(const std::vector<FormRow>& rows, std::size_t i, const std::array<FormColumn, N>& columns,
+                std::string& line, std::string& csv, nlohmann::json& object)
+{
+    for (const FormColumn& column : columns) {
+        const std::optional<double> value = column.value(rows[i]);
+        const std::string format = "%." + std::to_string(column.decimals) + "f";
+        line += column.label + (value ? FormatLine(format, {*value}) + column.unit : std::string("нет")) +
+                (IsBest(rows, i, column) ? "*" : "");
+        csv += ',' + (value ? CsvNumber(*value) : std::string());
+        if (column.inJson)
+            object[column.key] = OptionalJson(value);
+    }
+}
+
+// The rows with a u0 limit by their place there, then the others.
+std::vector<std::size_t> LimitOrder(const std::vector<FormRow>& rows)
+{
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return rows[a].limitRank.value_or(INT_MAX) < rows[b].limitRank.value_or(INT_MAX);
+    });
+    return order;
 }
 
 }  // namespace
@@ -40,34 +71,43 @@ int RunForms(CommandContext& context)
     engine.givenText = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(engine.ParameterFile()));
     engine.LoadParameters();
     ModelParameters model;
-    const std::vector<FormRow> rows = analysis::CompareForms(engine.ParameterFile(), engine.givenText, model, false,
-                                                             analysis::AvailableCores());
+    const std::vector<FormRow> rows =
+        analysis::CompareForms(engine.ParameterFile(), engine.givenText, model, false, AvailableCores());
 
     log.AppendLine("Сравнение распределений полюсов (значения при alfaопт; * — лучшее в столбце):");
     std::string csv = "form,c2,c1,sigma";
     for (const FormColumn& column : kFormColumns)
         csv += std::string(",") + column.key;
-    csv += '\n';
+    csv += ",u0_limit_rank";
+    for (const FormColumn& column : kLimitColumns)
+        csv += std::string(",") + column.key;
+    csv += ",u0_limit_reason\n";
     nlohmann::json json = nlohmann::json::array();
+    std::vector<std::string> limitLines(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const FormRow& row = rows[i];
         std::string line = FormName(row.form) + FormatLine(" (c2=%.4f c1=%.4f σ=%.4f):", {row.shape.c2, row.shape.c1, row.sigma});
         csv += std::string(FormKey(row.form)) + ',' + CsvNumber(row.shape.c2) + ',' + CsvNumber(row.shape.c1) + ',' +
                CsvNumber(row.sigma);
         nlohmann::json object = {{"form", FormKey(row.form)}};
-        for (const FormColumn& column : kFormColumns) {
-            const std::optional<double> value = column.value(row);
-            const std::string format = "%." + std::to_string(column.decimals) + "f";
-            line += column.label + (value ? FormatLine(format, {*value}) + column.unit : std::string("нет")) +
-                    (IsBest(rows, i, column) ? "*" : "");
-            csv += ',' + (value ? CsvNumber(*value) : std::string());
-            if (column.inJson)
-                object[column.key] = OptionalJson(value);
-        }
+        AddColumns(rows, i, kFormColumns, line, csv, object);
         log.AppendLine(line);
-        csv += '\n';
+
+        csv += ',' + (row.limitRank ? std::to_string(*row.limitRank) : std::string());
+        object["u0_limit_rank"] = OptionalJson(row.limitRank);
+        std::string figures;
+        AddColumns(rows, i, kLimitColumns, figures, csv, object);
+        limitLines[i] = !row.u0LimitAlfa
+                            ? FormName(row.form) + ": нет (" + row.noLimitReason.value_or("") + ")"
+                            : (row.limitRank ? std::to_string(*row.limitRank) + ". " : std::string()) +
+                                  FormName(row.form) + ":" + FormatLine(" alfa(u0)=%.4f", {*row.u0LimitAlfa}) + figures;
+        csv += ',' + (row.noLimitReason ? '"' + *row.noLimitReason + '"' : std::string()) + '\n';
+        object["u0_limit_reason"] = OptionalJson(row.noLimitReason);
         json.push_back(object);
     }
+    log.AppendLine("При наибольшей alfa из 4 значащих цифр с umax ≤ u0, по возрастанию e (* — лучшее в столбце):");
+    for (const std::size_t i : LimitOrder(rows))
+        log.AppendLine(limitLines[i]);
     if (context.csv)
         context.csv->Write(csv);
     if (context.json)

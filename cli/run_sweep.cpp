@@ -27,7 +27,7 @@ int RunSweep(CommandContext& context)
         context.csv->Write(PointsCsv(chart));
     std::optional<analysis::SweepChecks> checks;
     if (context.json || context.pictures)
-        checks = analysis::CheckSweep(context.engine.Parameters());
+        checks = analysis::CheckSweep(context.engine.Parameters(), chart.Series(kSweepControlSeries));
     if (context.json)
         context.json->Write(SweepJson(chart, context.engine, *checks,
                                       ParametersJson(context.engine.Parameters(), context.parameterFileRead)));

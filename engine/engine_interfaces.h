@@ -34,6 +34,12 @@ public:
     virtual void AddPoint(int index, double x, double y, std::uint32_t colour) = 0;
 };
 
+// The sweep's series, each with a point per completed run at its alfa: the
+// error e, the largest control value umax and the limit u0.
+inline constexpr int kSweepErrorSeries = 0;
+inline constexpr int kSweepControlSeries = 1;
+inline constexpr int kSweepLimitSeries = 2;
+
 // What a long command offers its front end once between two of its steps,
 // and every few milliseconds while it waits for a step: a point to take the
 // output so far (the window hands it to its own thread from here) and to

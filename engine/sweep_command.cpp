@@ -9,9 +9,6 @@
 namespace modalsynth {
 namespace {
 
-constexpr int kErrorSeries = 0;
-constexpr int kControlSeries = 1;
-constexpr int kLimitSeries = 2;
 constexpr float kControlStopBound = 1000.0f;
 constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e13
 
@@ -39,9 +36,9 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
 {
     sweepOptimum.reset();
     LoadParameters();
-    chart.ClearSeries(kErrorSeries);
-    chart.ClearSeries(kControlSeries);
-    chart.ClearSeries(kLimitSeries);
+    chart.ClearSeries(kSweepErrorSeries);
+    chart.ClearSeries(kSweepControlSeries);
+    chart.ClearSeries(kSweepLimitSeries);
 
     bool limitArmed = true;
     float eMin = kErrorStart;
@@ -79,9 +76,9 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
             PrintLine("При alfa=%.3f max(u)=%.3f стал больше чем u0=%.3f", {alfa, run.umax, model.u0});
             PrintLine("Также при alfa=%.3f e=%.3f", {alfa, run.e});
         }
-        chart.AddPoint(kErrorSeries, alfa, run.e, kColourBlue);
-        chart.AddPoint(kControlSeries, alfa, run.umax, kColourGreen);
-        chart.AddPoint(kLimitSeries, alfa, model.u0, kColourRed);
+        chart.AddPoint(kSweepErrorSeries, alfa, run.e, kColourBlue);
+        chart.AddPoint(kSweepControlSeries, alfa, run.umax, kColourGreen);
+        chart.AddPoint(kSweepLimitSeries, alfa, model.u0, kColourRed);
         events.Checkpoint();
         if (events.StopRequested()) {
             PrintLine(kUserStopMessage);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "available_cores.h"
 #include "engine_interfaces.h"
 #include "log_format.h"
 #include "model_state.h"
@@ -50,7 +51,7 @@ public:
 
     // Worker threads that compute a sweep's runs ahead, one per core this
     // process may run on by default; 0 computes every run on the calling thread.
-    unsigned sweepWorkers = RunAhead::DefaultWorkers();
+    unsigned sweepWorkers = AvailableCores();
 
     // The pole pattern the commands use instead of the file's (its c2 and c1
     // stay, for the custom form); empty: the file's.

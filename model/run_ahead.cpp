@@ -10,8 +10,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <sched.h>
-
 namespace modalsynth {
 namespace {
 
@@ -35,15 +33,6 @@ RunAhead::RunAhead(const ModelParameters& model, unsigned workers)
     threads_.reserve(workers);
     for (unsigned i = 0; i < workers; ++i)
         threads_.emplace_back([this](std::stop_token stop) { Work(stop); });
-}
-
-unsigned RunAhead::DefaultWorkers()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return std::max(1, CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 RunAhead::~RunAhead()

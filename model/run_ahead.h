@@ -31,9 +31,6 @@ struct RunOutcome {
 class RunAhead {
 public:
     RunAhead(const ModelParameters& model, unsigned workers);
-    // One worker per CPU this process may run on (its affinity mask, which
-    // containers and taskset narrow), at least one.
-    static unsigned DefaultWorkers();
     ~RunAhead();
     RunAhead(const RunAhead&) = delete;
     RunAhead& operator=(const RunAhead&) = delete;

@@ -98,7 +98,7 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::sto
     content.sweepLog = std::move(kept.lines);
     content.model = engine.Parameters();
     content.optimum = engine.sweepOptimum;
-    content.checks = analysis::CheckSweep(content.model, cancel);
+    content.checks = analysis::CheckSweep(content.model, content.sweepChart.Series(kSweepControlSeries), cancel);
     content.u0LimitLine = analysis::U0LimitLine(content.checks);
     content.eulerLine = analysis::EulerLine(content.checks, content.model);
 

@@ -188,7 +188,7 @@ void TForm1::StartSweep()
         SweepPump events(output_, stopRequested_);
         std::exception_ptr fault;
         try {
-            engine_.SweepCommand(output_, events);
+            engine_.SweepCommand(sweptUmax_, events);
         } catch (...) {
             fault = std::current_exception();
         }
@@ -220,7 +220,7 @@ void TForm1::FinishSweep(std::exception_ptr fault)
         chart_->MarkOptimum(engine_.sweepOptimum->alfa, engine_.sweepOptimum->e);
         designAlfa_ = engine_.sweepOptimum->alfa;
     }
-    sweepChecks_.Request(engine_.Parameters());
+    sweepChecks_.Request(engine_.Parameters(), sweptUmax_.Take());
     if (fault)
         ShowError(fault);
     if (closePending_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kept_series.h"
 #include "memo_log.h"
 #include "message_presenter.h"
 #include "modal_chart.h"
@@ -106,6 +107,8 @@ private:
     SweepChecksRunner sweepChecks_;
     // The engine's log and the sweep's chart, from whichever thread.
     QueuedOutput output_;
+    // The sweep's way to output_, keeping its umax points for the checks.
+    modalsynth::KeptSeries sweptUmax_{output_, modalsynth::kSweepControlSeries};
     modalsynth::SynthesisEngine engine_;
     QMenu* popupMenu1_;
     ReportSaver* reports_;

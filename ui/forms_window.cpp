@@ -19,6 +19,13 @@ namespace {
 using modalsynth::analysis::FormColumn;
 using modalsynth::analysis::FormRow;
 using modalsynth::analysis::kFormColumns;
+using modalsynth::analysis::kLimitColumns;
+
+// Where the table's columns start: the pattern's four, kFormColumns, the
+// place by e at the u0 limit, kLimitColumns.
+constexpr int kFormColumnsAt = 4;
+constexpr int kLimitRankAt = kFormColumnsAt + static_cast<int>(kFormColumns.size());
+constexpr int kLimitColumnsAt = kLimitRankAt + 1;
 
 // The most points a curve of the chart gets: every n-th row of the run.
 constexpr std::size_t kCurvePoints = 1000;
@@ -58,12 +65,17 @@ FormsWindow::FormsWindow(QWidget* parent)
     QStringList headings{QStringLiteral("Форма"), QStringLiteral("c2"), QStringLiteral("c1"), QStringLiteral("σ")};
     for (const FormColumn& column : kFormColumns)
         headings << QString::fromUtf8(column.heading);
+    headings << QStringLiteral("Место по e при umax = u0");
+    for (const FormColumn& column : kLimitColumns)
+        headings << QString::fromUtf8(column.heading);
     table_->setColumnCount(static_cast<int>(headings.size()));
     table_->setHorizontalHeaderLabels(headings);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     layout->addWidget(table_);
     auto* note = new QLabel(QStringLiteral("Значения при alfa опт (правило перебора); жирным — лучшее в столбце. "
-                                           "График: отклики при alfa, где umax = u0 (y — сплошные, u — штриховые)."),
+                                           "График: отклики при alfa, где umax = u0 (y — сплошные, u — штриховые). "
+                                           "Столбцы «при umax = u0»: при наибольшей alfa из 4 значащих цифр с "
+                                           "umax ≤ u0, место — по e там."),
                             this);
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -85,7 +97,7 @@ void FormsWindow::Compare(const modalsynth::analysis::Design& design)
     runs_.Submit([snapshot = design.snapshot](std::stop_token stop) {
         Result result;
         result.rows = modalsynth::analysis::CompareForms(snapshot->file, snapshot, result.model, true,
-                                                         modalsynth::analysis::AvailableCores(), stop);
+                                                         modalsynth::AvailableCores(), stop);
         return result;
     });
 }
@@ -117,22 +129,34 @@ void FormsWindow::Show(const RequestOutcome<Result>& outcome)
         table_->setItem(r, 1, new QTableWidgetItem(Number(row.shape.c2, 4)));
         table_->setItem(r, 2, new QTableWidgetItem(Number(row.shape.c1, 4)));
         table_->setItem(r, 3, new QTableWidgetItem(Number(row.sigma, 4)));
-        for (std::size_t k = 0; k < kFormColumns.size(); ++k) {
-            const FormColumn& column = kFormColumns[k];
-            const std::optional<double> value = column.value(row);
-            table_->setItem(r, static_cast<int>(k) + 4,
-                            new QTableWidgetItem(value ? Number(*value, column.decimals) : QStringLiteral("нет")));
-        }
+        const auto setValues = [&](const auto& columns, int at) {
+            for (std::size_t k = 0; k < columns.size(); ++k) {
+                const FormColumn& column = columns[k];
+                const std::optional<double> value = column.value(row);
+                table_->setItem(r, static_cast<int>(k) + at,
+                                new QTableWidgetItem(value ? Number(*value, column.decimals) : QStringLiteral("нет")));
+            }
+        };
+        setValues(kFormColumns, kFormColumnsAt);
+        auto* rank = new QTableWidgetItem(row.limitRank ? QString::number(*row.limitRank) : QStringLiteral("нет"));
+        if (row.noLimitReason)
+            rank->setToolTip(QString::fromStdString(*row.noLimitReason));
+        table_->setItem(r, kLimitRankAt, rank);
+        setValues(kLimitColumns, kLimitColumnsAt);
     }
-    for (std::size_t k = 0; k < kFormColumns.size(); ++k)
-        for (const std::size_t best : modalsynth::analysis::BestRows(rows_, kFormColumns[k])) {
-            QTableWidgetItem* item = table_->item(static_cast<int>(best), static_cast<int>(k) + 4);
-            QFont bold = item->font();
-            bold.setBold(true);
-            item->setFont(bold);
-            item->setBackground(QColor(220, 245, 220));
-            item->setToolTip(QStringLiteral("лучшее в столбце"));
-        }
+    const auto markBest = [this](const auto& columns, int at) {
+        for (std::size_t k = 0; k < columns.size(); ++k)
+            for (const std::size_t best : modalsynth::analysis::BestRows(rows_, columns[k])) {
+                QTableWidgetItem* item = table_->item(static_cast<int>(best), static_cast<int>(k) + at);
+                QFont bold = item->font();
+                bold.setBold(true);
+                item->setFont(bold);
+                item->setBackground(QColor(220, 245, 220));
+                item->setToolTip(QStringLiteral("лучшее в столбце"));
+            }
+    };
+    markBest(kFormColumns, kFormColumnsAt);
+    markBest(kLimitColumns, kLimitColumnsAt);
 
     QChart* chart = chartView_->chart();
     chart->removeAllSeries();

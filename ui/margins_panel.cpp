@@ -68,7 +68,7 @@ void MarginsPanel::Request(const modalsynth::analysis::Design& design)
         if (result.grid)
             alfas = modalsynth::analysis::AlfaGrid(design.model);
         result.margins = modalsynth::analysis::MarginsAlongAlfa(design.model, alfas,
-                                                                 modalsynth::analysis::AvailableCores(), stop);
+                                                                 modalsynth::AvailableCores(), stop);
         if (!result.grid)
             result.optimum = SweepOptimum(design, stop);
         if (stop.stop_requested())

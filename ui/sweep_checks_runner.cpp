@@ -11,7 +11,11 @@ SweepChecksRunner::SweepChecksRunner(QObject* parent)
 {
 }
 
-void SweepChecksRunner::Request(const modalsynth::ModelParameters& model)
+void SweepChecksRunner::Request(const modalsynth::ModelParameters& model,
+                                std::optional<std::vector<modalsynth::ChartPoint>> sweptUmax)
 {
-    runs_.Submit([model](std::stop_token stop) { return modalsynth::analysis::CheckSweep(model, stop); });
+    runs_.Submit([model, sweptUmax = std::move(sweptUmax)](std::stop_token stop) {
+        return sweptUmax ? modalsynth::analysis::CheckSweep(model, *sweptUmax, stop)
+                         : modalsynth::analysis::CheckSweep(model, stop);
+    });
 }

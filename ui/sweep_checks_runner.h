@@ -6,6 +6,8 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 // Computes the sweep checks (the exact u0 limit, the Euler check) off the
 // window's thread; the latest request wins and only its result is reported.
@@ -15,7 +17,10 @@ class SweepChecksRunner : public QObject {
 public:
     explicit SweepChecksRunner(QObject* parent = nullptr);
 
-    void Request(const modalsynth::ModelParameters& model);
+    // With the sweep's umax points (its chart's umax series) the u0 crossing
+    // is taken from them; without, the swept alfa values are run to find it.
+    void Request(const modalsynth::ModelParameters& model,
+                 std::optional<std::vector<modalsynth::ChartPoint>> sweptUmax = std::nullopt);
     // Drops the checks asked for (a new sweep has begun): nothing of them is reported.
     void Cancel() { runs_.Cancel(); }
     bool Busy() const { return runs_.Busy(); }

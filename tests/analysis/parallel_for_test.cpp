@@ -1,7 +1,10 @@
-// The worker pool of the analyses: every index once, and the first fault.
+// The worker pool of the analyses: every index once, the first fault, and
+// the worker count the affinity mask allows.
 #include "parallel_for.h"
 
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
@@ -53,6 +56,21 @@ TEST(ParallelFor, RethrowsAFaultAfterEveryThreadStopped)
 TEST(ParallelFor, AvailableCoresIsAtLeastOne)
 {
     EXPECT_GE(AvailableCores(), 1u);
+}
+
+TEST(ParallelFor, AvailableCoresFollowsTheAffinityMask)
+{
+    // On a thread of its own, narrowed to one core, then to every core it had.
+    std::thread([] {
+        cpu_set_t all;
+        ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+        EXPECT_EQ(AvailableCores(), static_cast<unsigned>(CPU_COUNT(&all)));
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        EXPECT_EQ(AvailableCores(), 1u);
+    }).join();
 }
 
 }  // namespace

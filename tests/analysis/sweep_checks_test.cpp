@@ -6,13 +6,16 @@
 #include "reference_run.h"
 #include "sweep_checks.h"
 #include "swept_alfas.h"
+#include "test_support.h"
 #include "u0_limit.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace modalsynth::analysis {
 namespace {
@@ -182,6 +185,140 @@ TEST(U0Limit, UmaxEqualToU0IsWithinTheLimit)
     ASSERT_TRUE(crossing);
     EXPECT_EQ(crossing->lastWithin, 8.0f);
     EXPECT_EQ(crossing->firstBeyond, 9.0f);
+}
+
+// The lab variant of the issue: a2 = 0.05, a1 = 0.6, Ku = 4, part = 0.01,
+// u0 = 20, alfa 1..30 step 0.5, tfinite 8, the rest as the shipped file.
+ModelParameters LabVariant()
+{
+    ModelParameters model = StudentFile();
+    model.Ku = 4;
+    model.part = 0.01f;
+    model.u0 = 20;
+    model.a2 = 0.05f;
+    model.a1 = 0.6f;
+    model.alfa1 = 1;
+    model.alfa2 = 30;
+    model.alfastep = 0.5f;
+    model.tfinite = 8;
+    model.dt = model.part / static_cast<float>(model.factor);
+    return model;
+}
+
+reference::Plant ReferencePlant(const ModelParameters& m)
+{
+    return {m.x1, m.Ku, m.part, m.a2, m.a1, m.factor, m.tfinite};
+}
+
+// The sweep's umax points as the reference run gives them: every swept alfa
+// in order, up to the first run that does not complete.
+std::vector<ChartPoint> ReferencePoints(const ModelParameters& model, std::size_t count = SIZE_MAX)
+{
+    std::vector<ChartPoint> points;
+    for (float alfa : SweptAlfas(model)) {
+        const reference::Run run = reference::Simulate(ReferencePlant(model), alfa);
+        if (!run.completed || points.size() == count)
+            break;
+        points.push_back({alfa, run.umax, kColourGreen});
+    }
+    return points;
+}
+
+// Whether the reference run of the 32-bit value of alfa keeps umax ≤ u0.
+bool WithinU0(const ModelParameters& model, double alfa)
+{
+    const reference::Run run = reference::Simulate(ReferencePlant(model), static_cast<float>(alfa));
+    return run.completed && run.umax <= model.u0;
+}
+
+struct LimitCase {
+    const char* name;
+    ModelParameters model;
+    double unit;      // of the fourth significant digit at the limit
+    double expected;  // where known beforehand; 0 otherwise
+    auto NameParts() const { return std::tuple(name); }
+};
+
+class U0LimitRoundedDown : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(U0LimitRoundedDown, IsTheLargestFourDigitAlfaWithinU0)
+{
+    const LimitCase& c = GetParam();
+    const std::optional<U0Crossing> crossing = FindU0Crossing(c.model, SweptAlfas(c.model));
+    ASSERT_TRUE(crossing);
+    const double limit = U0LimitAlfa(c.model, *crossing);
+    if (c.expected != 0) {
+        EXPECT_DOUBLE_EQ(limit, c.expected);
+    }
+    // Four significant digits, within the limit, and the next one up beyond it.
+    EXPECT_NEAR(limit / c.unit, std::round(limit / c.unit), 1e-6);
+    EXPECT_TRUE(WithinU0(c.model, limit)) << limit;
+    EXPECT_FALSE(WithinU0(c.model, limit + c.unit)) << limit + c.unit;
+    // The same from the sweep's own points.
+    EXPECT_EQ(U0CrossingOfPoints(ReferencePoints(c.model), c.model.u0)->firstBeyond, crossing->firstBeyond);
+}
+
+ModelParameters ShippedLike()
+{
+    ModelParameters model = StudentFile();
+    model.Ku = 2;
+    model.part = 0.01f;
+    model.u0 = 10;
+    model.a2 = 0.01f;
+    model.a1 = 0.2f;
+    model.alfa1 = 5;
+    model.alfa2 = 15;
+    model.alfastep = 0.5f;
+    model.dt = model.part / static_cast<float>(model.factor);
+    return model;
+}
+
+// The lab variant swept finer than the fourth digit: the limit lies below
+// the last swept alfa within it.
+ModelParameters LabVariantFine()
+{
+    ModelParameters model = LabVariant();
+    model.alfa1 = 11.65f;
+    model.alfa2 = 11.75f;
+    model.alfastep = 1e-4f;
+    return model;
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, U0LimitRoundedDown,
+                         ::testing::Values(LimitCase{"lab", LabVariant(), 0.01, 11.69},
+                                           LimitCase{"lab_fine_step", LabVariantFine(), 0.01, 11.69},
+                                           LimitCase{"student", StudentFile(), 0.001, 0},
+                                           LimitCase{"shipped", ShippedLike(), 0.01, 0}),
+                         test::ReadableCaseName());
+
+TEST(SweepChecks, TheCrossingComesFromTheSweepsPoints)
+{
+    const ModelParameters model = LabVariant();
+    const std::vector<ChartPoint> points = ReferencePoints(model);
+    const SweepChecks fromPoints = CheckSweep(model, points);
+    const SweepChecks fromRuns = CheckSweep(model);
+    ASSERT_TRUE(fromPoints.u0Crossing);
+    EXPECT_EQ(fromPoints.u0Crossing->lastWithin, 11.5f);
+    EXPECT_EQ(fromPoints.u0Crossing->firstBeyond, 12.0f);
+    EXPECT_EQ(fromPoints.u0LimitAlfa, fromRuns.u0LimitAlfa);
+    EXPECT_EQ(fromPoints.euler.radii, fromRuns.euler.radii);
+    EXPECT_EQ(U0LimitLine(fromPoints), "umax = u0 при alfa = 11.69; наибольшая допустимая из перебора: 11.5");
+
+    // Points that say otherwise are believed: nothing is run to find the crossing.
+    std::vector<ChartPoint> told = points;
+    for (ChartPoint& point : told)
+        point.y = point.x >= 8 ? 25 : 15;
+    const SweepChecks believed = CheckSweep(model, told);
+    ASSERT_TRUE(believed.u0Crossing);
+    EXPECT_EQ(believed.u0Crossing->lastWithin, 7.5f);
+    EXPECT_EQ(believed.u0Crossing->firstBeyond, 8.0f);
+
+    // A sweep stopped before the crossing has none; one beyond u0 from its first point neither.
+    EXPECT_FALSE(CheckSweep(model, ReferencePoints(model, 10)).u0Crossing);
+    for (ChartPoint& point : told)
+        point.y = 25;
+    EXPECT_FALSE(CheckSweep(model, told).u0Crossing);
+    EXPECT_FALSE(CheckSweep(model, std::vector<ChartPoint>{}).u0Crossing);
 }
 
 TEST(SweepChecks, StudentFileLinesNameTheLimitAndTheLastAlfaWithinIt)

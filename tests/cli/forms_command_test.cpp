@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 
 namespace modalsynth {
@@ -31,8 +32,23 @@ TEST_F(FormsCommand, EachRowsOptimumIsTheSweepsWithThatPattern)
     ASSERT_TRUE(rows.is_array());
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::string> names{"binomial", "butterworth", "itae", "bessel"};
-    const std::vector<std::string> keys{"e", "form", "optimum_alfa", "overshoot_percent", "settling_time_5",
-                                        "true_degree_of_stability", "u0_limit_alfa", "umax"};
+    const std::vector<std::string> keys{"e",
+                                        "form",
+                                        "optimum_alfa",
+                                        "overshoot_percent",
+                                        "settling_time_5",
+                                        "true_degree_of_stability",
+                                        "u0_limit_alfa",
+                                        "u0_limit_e",
+                                        "u0_limit_gain_margin_db",
+                                        "u0_limit_overshoot_percent",
+                                        "u0_limit_phase_margin_deg",
+                                        "u0_limit_rank",
+                                        "u0_limit_reason",
+                                        "u0_limit_settling_time_5",
+                                        "u0_limit_true_degree_of_stability",
+                                        "u0_limit_umax",
+                                        "umax"};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(names[i]);
         const json& row = rows[i];
@@ -75,11 +91,66 @@ TEST_F(FormsCommand, EachRowsOptimumIsTheSweepsWithThatPattern)
     std::string line;
     std::getline(csv, line);
     EXPECT_EQ(line, "form,c2,c1,sigma,optimum_alfa,u0_limit_alfa,e,umax,overshoot_percent,settling_time_5,"
-                    "true_degree_of_stability,gain_margin_db,phase_margin_deg");
+                    "true_degree_of_stability,gain_margin_db,phase_margin_deg,u0_limit_rank,u0_limit_e,"
+                    "u0_limit_overshoot_percent,u0_limit_settling_time_5,u0_limit_gain_margin_db,"
+                    "u0_limit_phase_margin_deg,u0_limit_true_degree_of_stability,u0_limit_umax,u0_limit_reason");
     int csvRows = 0;
     while (std::getline(csv, line))
         EXPECT_EQ(line.rfind(names.at(csvRows++) + ",", 0), 0u) << line;
     EXPECT_EQ(csvRows, 4);
+}
+
+TEST_F(FormsCommand, TheLabVariantIsRankedAtEachPatternsU0Limit)
+{
+    const std::string lab = "[Data]\nx1=1\nKu=4\npart=0.01\nu0=20\n[L1P]\na2=0.05\na1=0.6\n"
+                            "[alfa]\nalfa1=1\nalfa2=30\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=8\n";
+    const std::string params = dir.Write("lab.txt", lab).string();
+    const test::CliOutcome forms = test::RunCli({"--params", params, "--json", In("forms.json"), "--csv",
+                                                 In("forms.csv"), "forms"},
+                                                streams.Path());
+    ASSERT_EQ(forms.status, 0) << forms.err;
+    const json rows = json::parse(test::FileBytes(In("forms.json")));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["u0_limit_alfa"], 11.69);
+    // The places follow e at the limit; the text lists the patterns in that order.
+    std::vector<std::pair<int, double>> places;
+    for (const json& row : rows) {
+        EXPECT_TRUE(row["u0_limit_reason"].is_null());
+        EXPECT_LE(row["u0_limit_umax"].get<double>(), 20.0);
+        places.emplace_back(row["u0_limit_rank"].get<int>(), row["u0_limit_e"].get<double>());
+    }
+    std::vector<std::size_t> order{0, 1, 2, 3};
+    std::sort(order.begin(), order.end(), [&](auto a, auto b) { return places[a].second < places[b].second; });
+    const std::vector<std::string> names{"биномиальное", "Баттерворта", "ITAE", "Бесселя"};
+    std::size_t at = forms.out.find("\nПри наибольшей alfa из 4 значащих цифр с umax ≤ u0, по возрастанию e");
+    ASSERT_NE(at, std::string::npos) << forms.out;
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        EXPECT_EQ(places[order[place]].first, static_cast<int>(place) + 1);
+        const std::string line = "\n" + std::to_string(place + 1) + ". " + names[order[place]] + ": alfa(u0)=";
+        const std::size_t found = forms.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << forms.out;
+        at = found;
+    }
+
+    // Without a crossing: nulls and the reason, in the JSON, the CSV and the text.
+    std::string neverText = lab;
+    neverText.replace(neverText.find("u0=20"), 5, "u0=1000").replace(neverText.find("alfa2=30"), 8, "alfa2=6");
+    const std::string never = dir.Write("never.txt", neverText).string();
+    const test::CliOutcome none = test::RunCli({"--params", never, "--json", In("none.json"), "--csv",
+                                                In("none.csv"), "forms"},
+                                               streams.Path());
+    ASSERT_EQ(none.status, 0) << none.err;
+    for (const json& row : json::parse(test::FileBytes(In("none.json")))) {
+        EXPECT_TRUE(row["u0_limit_e"].is_null());
+        EXPECT_TRUE(row["u0_limit_rank"].is_null());
+        EXPECT_EQ(row["u0_limit_reason"], "umax не превышает u0 на всем переборе");
+    }
+    EXPECT_NE(none.out.find("\nITAE: нет (umax не превышает u0 на всем переборе)"), std::string::npos) << none.out;
+    std::istringstream csv(test::FileBytes(In("none.csv")));
+    std::string line;
+    std::getline(csv, line);
+    std::getline(csv, line);
+    EXPECT_TRUE(line.ends_with(",,,,,,,,,\"umax не превышает u0 на всем переборе\"")) << line;
 }
 
 TEST_F(FormsCommand, ACustomPatternIsAFifthRow)

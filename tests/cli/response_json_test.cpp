@@ -82,5 +82,35 @@ INSTANTIATE_TEST_SUITE_P(Runs, ResponseJsonCause,
                                            CauseCase{"stable", 10, 13, nullptr}),
                          test::ReadableCaseName());
 
+struct PatternCase {
+    PoleForm form;
+    double boundary;  // the shipped plant's, against Routh's criterion in stability_boundary_test
+    auto NameParts() const { return std::tuple(kPoleFormKeys[static_cast<std::size_t>(form)]); }
+};
+
+class ResponseJsonPattern : public ::testing::TestWithParam<PatternCase> {};
+
+// "stable" and "stability_boundary_alfa" say the same for the chosen pattern:
+// stable below the boundary, unstable beyond it.
+TEST_P(ResponseJsonPattern, StableAgreesWithTheBoundary)
+{
+    ModelParameters model = Model(kShipped);
+    model.form = GetParam().form;
+    model.c2 = 2.2f;
+    model.c1 = 2.4f;
+    for (const float alfa : {15.0f, 25.0f, 35.0f, 45.0f}) {
+        SCOPED_TRACE(alfa);
+        const json report = json::parse(cli::ResponseJson(analysis::AnalyseDesign(model, alfa)));
+        EXPECT_EQ(report["stability_boundary_alfa"].get<double>(), GetParam().boundary);
+        EXPECT_EQ(report["stable"].get<bool>(), alfa < GetParam().boundary);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Patterns, ResponseJsonPattern,
+                         ::testing::Values(PatternCase{PoleForm::Binomial, 38.60}, PatternCase{PoleForm::Butterworth, 19.31},
+                                           PatternCase{PoleForm::Itae, 16.79}, PatternCase{PoleForm::Bessel, 29.46},
+                                           PatternCase{PoleForm::Custom, 26.82}),
+                         test::ReadableCaseName());
+
 }  // namespace
 }  // namespace modalsynth

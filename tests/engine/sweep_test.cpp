@@ -1,5 +1,6 @@
 #include "chart_recorder.h"
 #include "exceptions.h"
+#include "kept_series.h"
 #include "step_response.h"
 #include "synthesis_engine.h"
 #include "test_support.h"
@@ -149,6 +150,21 @@ TEST_F(Sweep, SecondSweepShowsOnlyItsOwnPoints)
     EXPECT_EQ(chart.Series(1).size(), 2u);
     EXPECT_EQ(chart.Series(2).size(), 2u);
     EXPECT_TRUE(chart.Series(3).empty());
+}
+
+TEST_F(Sweep, KeptSeriesPassesEverythingOnAndKeepsUmaxOfTheLastSweep)
+{
+    ChartRecorder passedOn;
+    KeptSeries kept(passedOn, kSweepControlSeries);
+    engine = std::make_unique<SynthesisEngine>(dir.Write("modalsynth.txt", test::kExampleFile), log);
+    engine->SweepCommand(kept, events);
+    dir.Write("modalsynth.txt", UnitPlant("x1=1\nu0=1e30", "alfa1=1\nalfa2=3\nalfastep=1", "tfinite=1"));
+    engine->SweepCommand(kept, events);
+    Run(UnitPlant("x1=1\nu0=1e30", "alfa1=1\nalfa2=3\nalfastep=1", "tfinite=1"));
+    for (int series = 0; series < ChartRecorder::kSeriesCount; ++series)
+        EXPECT_EQ(passedOn.Series(series), chart.Series(series)) << series;
+    EXPECT_EQ(kept.Take(), chart.Series(kSweepControlSeries));
+    EXPECT_TRUE(kept.Take().empty());
 }
 
 struct NoOptimumCase {
