@@ -2,6 +2,7 @@
 
 #include "forms_comparison.h"
 #include "latest_job_runner.h"
+#include "wrapped_legend.h"
 
 #include <QFileSystemWatcher>
 #include <QLabel>
@@ -47,6 +48,7 @@ private:
     QLabel* status_;
     QTableWidget* table_;
     QChartView* chartView_;
+    WrappedLegend* legend_;
     std::vector<modalsynth::analysis::FormRow> rows_;
     unsigned pendingGeneration_ = 0;
     unsigned shownGeneration_ = 0;
