@@ -2,6 +2,7 @@
 
 #include "chart_style.h"
 
+#include <QGraphicsScene>
 #include <QtCharts/QLegendMarker>
 
 #include <algorithm>
@@ -88,6 +89,10 @@ PoleMapChart::PoleMapChart(QChart* chart) : chart_(chart)
     QObject::connect(chart_, &QChart::plotAreaChanged, chart_, [this] { LayOut(); });
     wanted_ = FittedBox();
     LayOut();
+    if (chart_->scene() != nullptr)
+        for (QGraphicsView* view : chart_->scene()->views())
+            if (auto* zoomable = qobject_cast<ZoomableChartView*>(view))
+                zoomable->SetZoomer(Zooming());
 }
 
 void PoleMapChart::Show(const modalsynth::analysis::DesignReport& report)

@@ -21,7 +21,8 @@
 // have the same scale, so a circle stays a circle and the rays' angles are
 // true, and each has at least two nice ticks. It shows all poles, or only
 // the dominant ones, and zooms about a point (the mouse wheel) or into a
-// region, keeping the scales equal.
+// region, keeping the scales equal; in a ZoomableChartView, the view's zoom
+// is this one.
 class PoleMapChart {
 public:
     enum class Fit {
@@ -53,9 +54,6 @@ public:
     void ZoomAt(QPointF at, double factor);
     // Shows at least the region that `area` (in the chart's coordinates) covers.
     void ZoomTo(const QRectF& area);
-    // The zoom of a ZoomableChartView showing this chart: the calls above,
-    // and the reset to the current Fit.
-    ZoomableChartView::Zoomer Zooming();
 
     // What the axes show: x the real parts, y the imaginary parts.
     QRectF Shown() const;
@@ -65,6 +63,9 @@ public:
     const WrappedLegend& Legend() const { return *legend_; }
 
 private:
+    // The zoom of a ZoomableChartView showing this chart: the calls above,
+    // and the reset to the current Fit.
+    ZoomableChartView::Zoomer Zooming();
     void LayOut();
     void PlaceRayLabels();
     QRectF FittedBox() const;

@@ -2,6 +2,7 @@
 #include "wrapped_legend.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsLayout>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
@@ -71,6 +72,10 @@ void WrappedLegend::Refresh()
     entries_.clear();
     delete watching_;
     watching_ = new QObject(this);
+
+    // A series added hides Qt's markers until its legend is laid out: lay it out now.
+    if (QGraphicsLayout* layout = chart_->legend()->layout())
+        layout->setGeometry(chart_->legend()->geometry());
 
     const QMargins margins = chart_->margins();
     const double left = margins.left(), width = std::max(1.0, chart_->size().width() - left - margins.right());

@@ -89,7 +89,7 @@ QColor StoredDesignsPanel::Colour(std::size_t index)
     // None of them is a colour of the view's own curves (blue, teal, green,
     // red, violet, orange and greys), and each is far from the others.
     static const QColor colours[StoredDesigns::kMost] = {
-        QColor(214, 0, 120), QColor(140, 80, 20), QColor(128, 128, 0), QColor(0, 0, 0),
+        QColor(214, 0, 120), QColor(140, 80, 20), QColor(85, 107, 47), QColor(0, 0, 0),
         QColor(255, 110, 190), QColor(0, 170, 255), QColor(128, 0, 0), QColor(170, 200, 0)};
     return colours[index % StoredDesigns::kMost];
 }

@@ -403,6 +403,16 @@ TEST_P(SpreadFailedRuns, AreCountedAndLeftOutOfTheEnvelopeAndTheWorstValues)
                                       std::to_string(c.eulerDiverges) +
                                       "); в огибающую и наибольшие значения они не вошли");
     }
+    // The degree of stability comes from the poles: every run counts.
+    double degree = HUGE_VAL;
+    for (const SpreadRun& run : spread.runs)
+        degree = std::min(degree, *run.trueDegreeOfStability);
+    EXPECT_EQ(spread.trueDegreeOfStability.value, degree);
+    const std::vector<std::string> lines = SpreadLines(spread);
+    const auto umaxLines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("  Наибольшее umax");
+    });
+    EXPECT_EQ(umaxLines, diverging == spread.runs.size() ? 0 : 1);
     if (diverging == spread.runs.size()) {
         EXPECT_FALSE(spread.overshootPercent.value);
         EXPECT_FALSE(spread.umax.value);

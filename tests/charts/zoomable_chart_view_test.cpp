@@ -184,8 +184,7 @@ private slots:
         QFETCH(int, notches);
         ZoomableChartView view;
         view.resize(size);
-        PoleMapChart map(view.chart());
-        view.SetZoomer(map.Zooming());
+        PoleMapChart map(view.chart());  // takes the view's zoom
         modalsynth::analysis::DesignReport report;
         report.alfa = 13;
         for (std::complex<double> pole : {std::complex<double>(-11.2, 6.5), {-11.2, -6.5}, {-18, 0}, {-190, 40}, {-190, -40}})
