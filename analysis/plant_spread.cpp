@@ -22,27 +22,15 @@ ModelParameters WithPlant(ModelParameters model, const PlantValues& plant)
     return model;
 }
 
-// Min and max of y and u at every row index.
-class EnvelopeSink : public TrajectorySink {
+// The rows of one run, each as its own envelope, for merging once the run
+// is known to count.
+class RunRows : public TrajectorySink {
 public:
-    explicit EnvelopeSink(std::vector<EnvelopeRow>& rows) : rows_(rows) {}
-    void Row(const TrajectoryRow& row) override
-    {
-        if (index_ == rows_.size()) {
-            rows_.push_back({row.t, row.y, row.y, row.u, row.u});
-        } else {
-            EnvelopeRow& e = rows_[index_];
-            e.yMin = std::min(e.yMin, row.y);
-            e.yMax = std::max(e.yMax, row.y);
-            e.uMin = std::min(e.uMin, row.u);
-            e.uMax = std::max(e.uMax, row.u);
-        }
-        ++index_;
-    }
+    explicit RunRows(std::vector<EnvelopeRow>& rows) : rows_(rows) { rows_.clear(); }
+    void Row(const TrajectoryRow& row) override { rows_.push_back({row.t, row.y, row.y, row.u, row.u}); }
 
 private:
     std::vector<EnvelopeRow>& rows_;
-    std::size_t index_ = 0;
 };
 
 void MergeEnvelope(std::vector<EnvelopeRow>& into, const std::vector<EnvelopeRow>& from)
@@ -59,18 +47,51 @@ void MergeEnvelope(std::vector<EnvelopeRow>& into, const std::vector<EnvelopeRow
     }
 }
 
-// Keeps the worst of one figure over the runs in order: `worse(a, b)` says
-// that value a is worse than b; a missing value is worse than any.
+SimulationFailure FailureOf(const SpreadRun& run)
+{
+    if (run.run.fault)
+        return SimulationFailure::Fault;
+    if (run.trueDegreeOfStability && !run.stable)
+        return SimulationFailure::None;  // the loop itself diverges: that is what the plant does
+    if (run.eulerSpectralRadius && *run.eulerSpectralRadius > 1)
+        return SimulationFailure::EulerDiverges;
+    return run.run.completed ? SimulationFailure::None : SimulationFailure::BoundPassed;
+}
+
+void Count(SpreadFailures& failures, SimulationFailure failure)
+{
+    switch (failure) {
+    case SimulationFailure::EulerDiverges:
+        ++failures.eulerDiverges;
+        break;
+    case SimulationFailure::BoundPassed:
+        ++failures.boundPassed;
+        break;
+    case SimulationFailure::Fault:
+        ++failures.fault;
+        break;
+    case SimulationFailure::None:
+        break;
+    }
+}
+
+// Keeps the worst of one figure over the runs in order, those with a failed
+// simulation left out unless `everyRun`: `worse(a, b)` says that value a is
+// worse than b; a missing value is worse than any.
 template <typename Worse>
-SpreadWorst Worst(const std::vector<SpreadRun>& runs, std::optional<double> (*figure)(const SpreadRun&), Worse worse)
+SpreadWorst Worst(const std::vector<SpreadRun>& runs, std::optional<double> (*figure)(const SpreadRun&), Worse worse,
+                  bool everyRun = false)
 {
     SpreadWorst worst;
+    bool found = false;
     for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!everyRun && runs[i].failure != SimulationFailure::None)
+            continue;
         const std::optional<double> value = figure(runs[i]);
-        const bool first = i == 0;
         const bool worseThanSoFar = worst.value && (!value || worse(*value, *worst.value));
-        if (first || worseThanSoFar)
+        if (!found || worseThanSoFar)
             worst = {value, i, runs[i].plant};
+        found = true;
     }
     return worst;
 }
@@ -120,13 +141,13 @@ SpreadReport AnalyseSpread(const ModelParameters& model, float alfa, const Sprea
     const std::vector<PlantValues> plants = SpreadPlants(model, options);
     report.runs.resize(plants.size());
     const unsigned workers = std::max(1u, options.workers);
-    std::vector<std::vector<EnvelopeRow>> envelopes(workers);
+    std::vector<std::vector<EnvelopeRow>> envelopes(workers), runRows(workers);
     ParallelFor(plants.size(), workers, [&](std::size_t i, unsigned worker) {
         const ModelParameters plantModel = WithPlant(model, plants[i]);
         SpreadRun& run = report.runs[i];
         run.plant = plants[i];
-        EnvelopeSink envelope(envelopes[worker]);
-        run.run = RunDesign(plantModel, report.coefficients, &envelope, cancel);
+        RunRows rows(runRows[worker]);
+        run.run = RunDesign(plantModel, report.coefficients, &rows, cancel);
         const std::vector<std::complex<double>> poles = TrueClosedLoopPoles(plantModel, report.coefficients);
         if (!poles.empty()) {
             double largest = poles.front().real();
@@ -136,12 +157,17 @@ SpreadReport AnalyseSpread(const ModelParameters& model, float alfa, const Sprea
             run.stable = largest < 0;
         }
         run.eulerSpectralRadius = EulerSpectralRadius(plantModel, report.coefficients);
+        run.failure = FailureOf(run);
+        if (run.failure == SimulationFailure::None)
+            MergeEnvelope(envelopes[worker], runRows[worker]);
     });
     for (const std::vector<EnvelopeRow>& envelope : envelopes)
         MergeEnvelope(report.envelope, envelope);
 
     const auto stable = std::count_if(report.runs.begin(), report.runs.end(), [](const SpreadRun& r) { return r.stable; });
     report.stableShare = static_cast<double>(stable) / static_cast<double>(report.runs.size());
+    for (const SpreadRun& run : report.runs)
+        Count(report.failures, run.failure);
     const auto larger = [](double a, double b) { return a > b; };
     report.overshootPercent = Worst(
         report.runs, [](const SpreadRun& r) -> std::optional<double> { return r.run.metrics.overshootPercent; }, larger);
@@ -150,7 +176,7 @@ SpreadReport AnalyseSpread(const ModelParameters& model, float alfa, const Sprea
                         larger);
     report.e = Worst(report.runs, [](const SpreadRun& r) { return r.run.metrics.e; }, larger);
     report.trueDegreeOfStability = Worst(report.runs, [](const SpreadRun& r) { return r.trueDegreeOfStability; },
-                                         [](double a, double b) { return a < b; });
+                                         [](double a, double b) { return a < b; }, true);
     return report;
 }
 

@@ -33,6 +33,14 @@ struct SpreadOptions {
 // U = (draw >> 11) / 2^53, drawn in the order a2, a1, Ku, part.
 std::vector<PlantValues> SpreadPlants(const ModelParameters& model, const SpreadOptions& options);
 
+// Why the simulation of a plant tells nothing about its loop: the loop is
+// stable (or its poles are unknown), yet the run's Euler step has a spectral
+// radius above 1, or the run's E passed its bound all the same, or the run
+// ended by a fault. Such a run is left out of the envelope and of the worst
+// values; a loop that is itself unstable is the plant's own behaviour and
+// stays in.
+enum class SimulationFailure { None, EulerDiverges, BoundPassed, Fault };
+
 // One plant of the spread run with the nominal controller and the nominal dt.
 struct SpreadRun {
     PlantValues plant;
@@ -40,6 +48,13 @@ struct SpreadRun {
     std::optional<double> trueDegreeOfStability;  // -max Re of the true poles
     bool stable = false;                           // every true pole has Re < 0
     std::optional<double> eulerSpectralRadius;
+    SimulationFailure failure = SimulationFailure::None;
+};
+
+// How many runs of the spread were left out, by cause.
+struct SpreadFailures {
+    std::size_t eulerDiverges = 0, boundPassed = 0, fault = 0;
+    std::size_t Total() const { return eulerDiverges + boundPassed + fault; }
 };
 
 // The envelope at one row: min and max over the runs that reached it.
@@ -49,7 +64,9 @@ struct EnvelopeRow {
 
 // The worst value of one figure and the run that gave it (the first such, in
 // run order). A run without the figure (never settled within 5 %, no e) is
-// the worst; its value is then empty.
+// the worst; its value is then empty. The figures of the simulation are
+// taken over the runs without a SimulationFailure; with none left, the value
+// is empty and the run 0.
 struct SpreadWorst {
     std::optional<double> value;
     std::size_t run = 0;
@@ -62,12 +79,13 @@ struct SpreadReport {
     SpreadOptions options;
     std::vector<SpreadRun> runs;  // the 16 corners, then the samples
     double stableShare = 0;       // share of runs whose true poles all have Re < 0
-    std::vector<EnvelopeRow> envelope;
+    SpreadFailures failures;      // the runs left out of the envelope and the worst values
+    std::vector<EnvelopeRow> envelope;  // over the runs without a SimulationFailure
     SpreadWorst overshootPercent;        // largest
     SpreadWorst settlingTime5;           // largest
     SpreadWorst umax;                    // largest
     SpreadWorst e;                       // largest
-    SpreadWorst trueDegreeOfStability;   // smallest
+    SpreadWorst trueDegreeOfStability;   // smallest, over every run (it comes from the poles)
 };
 
 // Runs every plant of the spread with the controller of alfa for the nominal

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace modalsynth::analysis {
 namespace {
@@ -49,7 +50,7 @@ std::vector<std::string> RunLines(const RunRecord& report)
         lines.push_back("Расчет прерван: ошибка E превысила 10 после " + passes + " шагов");
     else
         lines.push_back("Расчет прерван ошибкой после " + passes + " шагов: " + report.end);
-    lines.push_back("Время нарастания (от 0,1 до 0,9): " + Value(m.riseTime, 4, "с"));
+    lines.push_back("Время нарастания (от 0.1 до 0.9): " + Value(m.riseTime, 4, "с"));
     lines.push_back("Время установления: в полосе 2 % " + Value(m.settlingTime2, 4, "с") + ", в полосе 5 % " +
                     Value(m.settlingTime5, 4, "с"));
     lines.push_back("Перерегулирование " + Value(m.overshootPercent, 2, "%") + ", недорегулирование " +
@@ -168,15 +169,33 @@ std::vector<std::string> SpreadLines(const SpreadReport& report)
         "Разброс ±" + Value(o.percent, 1, "%") + " по a2, a1, Ku, part: 16 углов и " + std::to_string(o.samples) +
             " выборок (seed " + std::to_string(o.seed) + "), регулятор номинальный",
         "  Доля устойчивых: " + Value(report.stableShare * 100, 1, "%")};
+    const SpreadFailures& failed = report.failures;
+    if (failed.Total() > 0) {
+        std::vector<std::string> causes;
+        for (const auto& [count, cause] :
+             {std::pair(failed.eulerDiverges, "шаг Эйлера расходится при устойчивом контуре"),
+              std::pair(failed.boundPassed, "E превысила 10 при устойчивых контуре и шаге Эйлера"),
+              std::pair(failed.fault, "ошибка вычисления")})
+            if (count > 0)
+                causes.push_back(std::string(cause) + ": " + std::to_string(count));
+        std::string joined;
+        for (const std::string& cause : causes)
+            joined += (joined.empty() ? "" : "; ") + cause;
+        lines.push_back("  Моделирование не удалось в " + std::to_string(failed.Total()) + " из " +
+                        std::to_string(report.runs.size()) + " расчетов (" + joined +
+                        "); в огибающую и наибольшие значения они не вошли");
+    }
     auto worst = [&lines](const std::string& name, const SpreadWorst& w, int decimals, const std::string& unit) {
         lines.push_back("  " + name + ": " + (w.value ? Value(w.value, decimals, unit) : "нет") +
                         FormatLine(" при a2=%.6f a1=%.6f Ku=%.6f part=%.6f",
                                    {w.plant.a2, w.plant.a1, w.plant.Ku, w.plant.part}));
     };
-    worst("Наибольшее перерегулирование", report.overshootPercent, 2, "%");
-    worst("Наибольшее время установления (5 %)", report.settlingTime5, 4, "с");
-    worst("Наибольшее umax", report.umax, 5, "");
-    worst("Наибольшее e", report.e, 5, "");
+    if (failed.Total() < report.runs.size()) {
+        worst("Наибольшее перерегулирование", report.overshootPercent, 2, "%");
+        worst("Наибольшее время установления (5 %)", report.settlingTime5, 4, "с");
+        worst("Наибольшее umax", report.umax, 5, "");
+        worst("Наибольшее e", report.e, 5, "");
+    }
     worst("Наименьшая истинная степень устойчивости", report.trueDegreeOfStability, 4, "1/с");
     return lines;
 }

@@ -2,6 +2,7 @@
 
 #include "chart_style.h"
 #include "chart_title.h"
+#include "wrapped_legend.h"
 
 #include <QtCharts/QLegendMarker>
 
@@ -60,7 +61,7 @@ BodeChart::BodeChart(QChart* chart) : chart_(chart)
     phaseCrossovers_ = AddMarks(chart_, frequency_, phaseAxis_, QColor(200, 0, 0));
     for (QLineSeries* guide : {unitGain_, halfTurn_})
         chart_->legend()->markers(guide).front()->setVisible(false);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
+    new WrappedLegend(chart_);
     Show({}, {}, {});
 }
 

@@ -2,6 +2,7 @@
 
 #include "alfa_text.h"
 #include "chart_style.h"
+#include "wrapped_legend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +54,7 @@ MarginsChart::MarginsChart(QChart* chart) : chart_(chart)
                          Qt::DashLine, 1);
     current_ = AddLine(chart_, alfaAxis_, marginAxis_, QStringLiteral("текущая alfa"), Qt::black, Qt::SolidLine, 1);
     optimum_ = AddLine(chart_, alfaAxis_, marginAxis_, QStringLiteral("оптимум"), QColor(160, 0, 160), Qt::DashDotLine);
-    // On the right, where the names have room.
-    chart_->legend()->setAlignment(Qt::AlignRight);
+    new WrappedLegend(chart_);
     Show({});
 }
 

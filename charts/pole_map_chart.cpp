@@ -2,6 +2,7 @@
 
 #include "chart_style.h"
 
+#include <QGraphicsScene>
 #include <QtCharts/QLegendMarker>
 
 #include <algorithm>
@@ -24,8 +25,13 @@ QRectF BoxAround(const std::vector<QPointF>& points, double marginFraction)
     return QRectF(QPointF(left - margin, bottom - margin), QPointF(right + margin, top + margin));
 }
 
-// A tick at least every this many pixels.
+// A tick at least every this many pixels, and at least this many intervals on each axis.
 constexpr double kTickPixels = 70;
+constexpr double kFewestIntervals = 4;
+
+// The fractions of the way along the part of a ray inside the region shown
+// that a label may stand at, tried in order.
+constexpr double kLabelPlaces[] = {0.8, 0.65, 0.5, 0.35, 0.2};
 
 }  // namespace
 
@@ -77,12 +83,16 @@ PoleMapChart::PoleMapChart(QChart* chart) : chart_(chart)
     }
     for (QLineSeries* ray : rays_)
         chart_->legend()->markers(ray).front()->setVisible(false);
-    chart_->legend()->setAlignment(Qt::AlignBottom);
+    legend_ = new WrappedLegend(chart_);
     // The plot area changes with the window and with the labels' widths;
     // equal scales are kept for the area there is.
     QObject::connect(chart_, &QChart::plotAreaChanged, chart_, [this] { LayOut(); });
     wanted_ = FittedBox();
     LayOut();
+    if (chart_->scene() != nullptr)
+        for (QGraphicsView* view : chart_->scene()->views())
+            if (auto* zoomable = qobject_cast<ZoomableChartView*>(view))
+                zoomable->SetZoomer(Zooming());
 }
 
 void PoleMapChart::Show(const modalsynth::analysis::DesignReport& report)
@@ -121,6 +131,19 @@ QRectF PoleMapChart::FittedBox() const
     return BoxAround(all, 0.1);
 }
 
+void PoleMapChart::ZoomTo(const QRectF& area)
+{
+    wanted_ = QRectF(chart_->mapToValue(area.topLeft(), true_), chart_->mapToValue(area.bottomRight(), true_)).normalized();
+    laidOutFor_ = {};
+    LayOut();
+}
+
+ZoomableChartView::Zoomer PoleMapChart::Zooming()
+{
+    return {[this](const QRectF& area) { ZoomTo(area); }, [this](QPointF at, double factor) { ZoomAt(at, factor); },
+            [this] { SetFit(fit_); }};
+}
+
 void PoleMapChart::ZoomAt(QPointF at, double factor)
 {
     const QPointF value = chart_->mapToValue(at, true_);
@@ -146,7 +169,9 @@ void PoleMapChart::LayOut()
     const double perPixel = std::max(wanted_.width() / size.width(), wanted_.height() / size.height());
     const QPointF centre = wanted_.center();
     const double halfRe = perPixel * size.width() / 2, halfIm = perPixel * size.height() / 2;
-    const NiceStep tick = NiceStepAtLeast(perPixel * kTickPixels);
+    // One step on both axes, fine enough that the shorter one still has ticks.
+    const double shorter = std::min(size.width(), size.height());
+    const NiceStep tick = NiceStepAtLeast(perPixel * std::min(kTickPixels, shorter / kFewestIntervals));
     SetScale(re_, centre.x() - halfRe, centre.x() + halfRe, tick);
     SetScale(im_, centre.y() - halfIm, centre.y() + halfIm, tick);
     alfaLine_->replace({{-alfa_, im_->min()}, {-alfa_, im_->max()}});
@@ -159,15 +184,44 @@ void PoleMapChart::LayOut()
     for (std::size_t i = 0; i < rays_.size(); ++i) {
         const QPointF direction(-kRayDampings[i], std::sqrt(1 - kRayDampings[i] * kRayDampings[i]));
         rays_[i]->replace({direction * reach, {0, 0}, QPointF(direction.x(), -direction.y()) * reach});
-        // The label stands on the upper ray, well inside the shown region.
-        double inside = reach;
-        if (direction.x() < 0 && shown.left() < 0)
-            inside = std::min(inside, shown.left() / direction.x());
-        if (shown.bottom() > 0)
-            inside = std::min(inside, shown.bottom() / direction.y());
-        const QPointF at = direction * (0.8 * inside);
-        rayLabels_[i]->setVisible(shown.contains(at) && inside > 0);
-        rayLabels_[i]->setPos(chart_->mapToPosition(at, rays_[i]) + QPointF(4, -4));
+    }
+    PlaceRayLabels();
+}
+
+// Each label stands on its upper ray inside the shown region, at the first
+// place along the ray where it lies inside the plot area and covers no label
+// placed before it; without such a place it is hidden.
+void PoleMapChart::PlaceRayLabels()
+{
+    const QRectF shown = Shown();
+    const QRectF plot = chart_->plotArea();
+    std::vector<QRectF> taken;
+    for (std::size_t i = 0; i < rays_.size(); ++i) {
+        const QPointF direction(-kRayDampings[i], std::sqrt(1 - kRayDampings[i] * kRayDampings[i]));
+        // The part of the ray s = direction * d, d >= 0, inside the region:
+        // Re s falls and Im s grows with d.
+        const double from = std::max({0.0, shown.right() / direction.x(), shown.top() / direction.y()});
+        const double to = std::min(shown.left() / direction.x(), shown.bottom() / direction.y());
+        QGraphicsSimpleTextItem* label = rayLabels_[i];
+        bool placed = false;
+        if (to > from) {
+            for (const double fraction : kLabelPlaces) {
+                const QPointF at = direction * (from + fraction * (to - from));
+                if (!shown.contains(at))
+                    continue;
+                label->setPos(chart_->mapToPosition(at, rays_[i]) + QPointF(4, -4));
+                const QRectF rect = label->mapRectToParent(label->boundingRect());
+                const bool free = std::none_of(taken.begin(), taken.end(), [&rect](const QRectF& other) {
+                    return other.intersects(rect);
+                });
+                if (free && plot.contains(rect)) {
+                    taken.push_back(rect);
+                    placed = true;
+                    break;
+                }
+            }
+        }
+        label->setVisible(placed);
     }
 }
 
@@ -197,5 +251,6 @@ void PoleMapChart::ShowOverlays(const std::vector<Overlay>& overlays)
             overlays_.push_back(series);
         }
     }
+    legend_->Refresh();
     SetFit(fit_);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "design_analysis.h"
+#include "wrapped_legend.h"
+#include "zoomable_chart_view.h"
 
 #include <QGraphicsSimpleTextItem>
 #include <QRectF>
@@ -15,9 +17,12 @@
 
 // The poles in the s-plane: the design poles of the pattern, the true closed-loop
 // poles, the line Re = -alfa and the rays of constant damping ζ = 0.5 and
-// 0.7 from the origin, labelled. Both axes have the same scale, so a circle
-// stays a circle and the rays' angles are true. It shows all poles, or only
-// the dominant ones, and zooms about a point (the mouse wheel).
+// 0.7 from the origin, labelled, the labels never over each other. Both axes
+// have the same scale, so a circle stays a circle and the rays' angles are
+// true, and each has at least two nice ticks. It shows all poles, or only
+// the dominant ones, and zooms about a point (the mouse wheel) or into a
+// region, keeping the scales equal; in a ZoomableChartView, the view's zoom
+// is this one.
 class PoleMapChart {
 public:
     enum class Fit {
@@ -47,20 +52,28 @@ public:
     // Zooms in by `factor` (out when below 1) about `at`, a position in the
     // chart's coordinates; the value under it stays under it.
     void ZoomAt(QPointF at, double factor);
+    // Shows at least the region that `area` (in the chart's coordinates) covers.
+    void ZoomTo(const QRectF& area);
 
     // What the axes show: x the real parts, y the imaginary parts.
     QRectF Shown() const;
     QCategoryAxis* ReAxis() const { return re_; }
     QCategoryAxis* ImAxis() const { return im_; }
     const QGraphicsSimpleTextItem* RayLabel(std::size_t i) const { return rayLabels_.at(i); }
+    const WrappedLegend& Legend() const { return *legend_; }
 
 private:
+    // The zoom of a ZoomableChartView showing this chart: the calls above,
+    // and the reset to the current Fit.
+    ZoomableChartView::Zoomer Zooming();
     void LayOut();
+    void PlaceRayLabels();
     QRectF FittedBox() const;
 
     QChart* chart_;
     QCategoryAxis* re_;
     QCategoryAxis* im_;
+    WrappedLegend* legend_;
     QScatterSeries* design_;
     QScatterSeries* true_;
     QLineSeries* alfaLine_;

@@ -55,8 +55,8 @@ ResponseChart::ResponseChart(QChart* chart) : chart_(chart)
         series->attachAxis(looks[i].control ? control_ : output_);
         series_[static_cast<std::size_t>(i)] = series;
     }
-    chart_->legend()->setAlignment(Qt::AlignTop);
     chart_->legend()->markers(series_[kLowerLimit]).front()->setVisible(false);
+    legend_ = new WrappedLegend(chart_);
     Publish();
 }
 
@@ -165,5 +165,6 @@ void ResponseChart::ShowOverlays(const std::vector<Overlay>& overlays)
             overlays_.push_back(series);
         }
     }
+    legend_->Refresh();
     Publish();
 }

@@ -2,6 +2,7 @@
 
 #include "design_analysis.h"
 #include "thinned_curve.h"
+#include "wrapped_legend.h"
 
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
@@ -47,6 +48,7 @@ public:
     };
     void ShowOverlays(const std::vector<Overlay>& overlays);
     const std::vector<QLineSeries*>& OverlaySeries() const { return overlays_; }
+    const WrappedLegend& Legend() const { return *legend_; }
 
     QLineSeries* Series(Curve curve) const { return series_[curve]; }
     QCategoryAxis* TimeAxis() const { return time_; }
@@ -61,6 +63,7 @@ private:
     QCategoryAxis* time_;
     QCategoryAxis* output_;
     QCategoryAxis* control_;
+    WrappedLegend* legend_;
     std::array<QLineSeries*, kCurveCount> series_{};
     std::array<ThinnedCurve, kCurveCount> curves_;
     double u0_ = 0;

@@ -2,6 +2,7 @@
 
 #include "file_store.h"
 #include "message_presenter.h"
+#include "zoomable_chart_view.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -39,6 +40,8 @@ QMenu* AttachChartMenu(QWidget* owner, QChartView* view, std::function<QString(c
                 SaveChartPicture(owner, view, path.toStdString(), format);
         });
     }
+    if (auto* zoomable = qobject_cast<ZoomableChartView*>(view))
+        menu->addAction(zoomable->ResetAction());
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, owner,
                      [menu, view](const QPoint& at) { menu->exec(view->mapToGlobal(at)); });

@@ -17,5 +17,6 @@ void CopyChartPicture(QChartView* view);
 void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::path& path, PictureFormat format);
 
 // The chart's context menu: copy to the clipboard, save as PNG or SVG under a
-// name asked for, `fileName(extension)` proposed. Opens on a right click.
+// name asked for, `fileName(extension)` proposed; a zoomable view's reset
+// of the zoom. Opens on a right click.
 QMenu* AttachChartMenu(QWidget* owner, QChartView* view, std::function<QString(const QString& extension)> fileName);

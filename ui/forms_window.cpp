@@ -1,7 +1,10 @@
 #include "forms_window.h"
 
+#include "chart_style.h"
 #include "parallel_for.h"
 #include "step_response.h"
+#include "wrapped_legend.h"
+#include "zoomable_chart_view.h"
 
 #include <QHeaderView>
 #include <QPen>
@@ -9,7 +12,6 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -80,10 +82,11 @@ FormsWindow::FormsWindow(QWidget* parent)
     note->setWordWrap(true);
     layout->addWidget(note);
 
-    chartView_ = new QChartView(this);
+    chartView_ = new ZoomableChartView(this);
     chartView_->setObjectName(QStringLiteral("formsChart"));
     chartView_->setMinimumHeight(300);
     chartView_->setRenderHint(QPainter::Antialiasing);
+    legend_ = new WrappedLegend(chartView_->chart());
     layout->addWidget(chartView_, 1);
 }
 
@@ -165,18 +168,12 @@ void FormsWindow::Show(const RequestOutcome<Result>& outcome)
         chart->removeAxis(axis);
         delete axis;
     }
-    auto* time = new QValueAxis;
-    time->setTitleText(QStringLiteral("t, с"));
-    auto* output = new QValueAxis;
-    output->setTitleText(QStringLiteral("y"));
-    auto* control = new QValueAxis;
-    control->setTitleText(QStringLiteral("u"));
-    chart->addAxis(time, Qt::AlignBottom);
-    chart->addAxis(output, Qt::AlignLeft);
-    chart->addAxis(control, Qt::AlignRight);
+    QCategoryAxis* time = AddAxis(chart, QStringLiteral("t, с"), Qt::AlignBottom);
+    QCategoryAxis* output = AddAxis(chart, QStringLiteral("y"), Qt::AlignLeft);
+    QCategoryAxis* control = AddAxis(chart, QStringLiteral("u"), Qt::AlignRight);
     const double u0 = result.model.u0;
     double tEnd = 0, yLow = 0, yHigh = 1, uLow = -std::fabs(u0), uHigh = std::fabs(u0);
-    const auto add = [&](QLineSeries* series, QValueAxis* axis) {
+    const auto add = [&](QLineSeries* series, QCategoryAxis* axis) {
         chart->addSeries(series);
         series->attachAxis(time);
         series->attachAxis(axis);
@@ -215,9 +212,10 @@ void FormsWindow::Show(const RequestOutcome<Result>& outcome)
     // The legend names the patterns and the limit once.
     for (QLegendMarker* marker : chart->legend()->markers())
         marker->setVisible(!marker->label().isEmpty());
-    time->setRange(0, std::max(tEnd, 1e-9));
-    output->setRange(yLow, yHigh * 1.05);
-    control->setRange(uLow * 1.05, uHigh * 1.05);
+    legend_->Refresh();
+    FitNicely(time, 0, std::max(tEnd, 1e-9));
+    FitNicely(output, yLow, yHigh * 1.05);
+    FitNicely(control, uLow * 1.05, uHigh * 1.05);
 
     SetCurrent(true);
     status_->setText(QStringLiteral("Файл: %1. Сравнено форм: %2.")

@@ -3,6 +3,7 @@
 #include "design.h"
 #include "forms_comparison.h"
 #include "latest_request.h"
+#include "wrapped_legend.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -52,6 +53,7 @@ private:
     QLabel* status_;
     QTableWidget* table_;
     QChartView* chartView_;
+    WrappedLegend* legend_;
     std::vector<modalsynth::analysis::FormRow> rows_;
     int shownCount_ = 0;
     LatestRequest<Result> runs_;  // last: its thread ends before the rest goes

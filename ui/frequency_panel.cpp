@@ -6,6 +6,7 @@
 #include "frequency_response.h"
 #include "number_text.h"
 #include "plant_input_loop.h"
+#include "zoomable_chart_view.h"
 
 #include <QVBoxLayout>
 
@@ -16,7 +17,7 @@ FrequencyPanel::FrequencyPanel(QWidget* parent)
     setObjectName(QStringLiteral("frequencyPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new QChartView(this);
+    view_ = new ZoomableChartView(this);
     view_->setObjectName(QStringLiteral("bodeChart"));
     view_->setMinimumSize(520, 340);
     chart_ = std::make_unique<BodeChart>(view_->chart());

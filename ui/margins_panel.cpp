@@ -6,6 +6,7 @@
 #include "stop_token_events.h"
 #include "swept_alfas.h"
 #include "synthesis_engine.h"
+#include "zoomable_chart_view.h"
 
 #include <QVBoxLayout>
 
@@ -44,7 +45,7 @@ MarginsPanel::MarginsPanel(QWidget* parent)
     setObjectName(QStringLiteral("marginsPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new QChartView(this);
+    view_ = new ZoomableChartView(this);
     view_->setObjectName(QStringLiteral("marginsChart"));
     view_->setMinimumSize(520, 340);
     chart_ = std::make_unique<MarginsChart>(view_->chart());

@@ -86,9 +86,11 @@ StoredDesignsPanel::StoredDesignsPanel(QWidget* parent) : QWidget(parent)
 
 QColor StoredDesignsPanel::Colour(std::size_t index)
 {
+    // None of them is a colour of the view's own curves (blue, teal, green,
+    // red, violet, orange and greys), and each is far from the others.
     static const QColor colours[StoredDesigns::kMost] = {
-        QColor(230, 120, 0), QColor(150, 0, 200), QColor(0, 150, 150), QColor(200, 0, 100),
-        QColor(120, 90, 40), QColor(90, 160, 0), QColor(0, 90, 200), QColor(120, 120, 120)};
+        QColor(214, 0, 120), QColor(140, 80, 20), QColor(85, 107, 47), QColor(0, 0, 0),
+        QColor(255, 110, 190), QColor(0, 170, 255), QColor(128, 0, 0), QColor(170, 200, 0)};
     return colours[index % StoredDesigns::kMost];
 }
 

@@ -1,13 +1,16 @@
 // The spread of the plant: the nominal run at p = 0, the same numbers for
 // the same seed, every run and the envelope against the fifteen steps
-// written out, and the stable share against an independent Routh test.
+// written out, the stable share against an independent Routh test, and the
+// runs whose simulation fails while their loop is stable left out.
 #include "coefficients.h"
 #include "closed_loop_poles.h"
 #include "design_analysis.h"
 #include "exceptions.h"
 #include "plant_spread.h"
 #include "reference_run.h"
+#include "report_text.h"
 #include "shipped_model.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -171,9 +174,13 @@ TEST(PlantSpread, AcrossTheStabilityBoundaryTheUnstableSamplesHaveARightHalfPlan
     EXPECT_EQ(spread.stableShare, static_cast<double>(stable) / static_cast<double>(spread.runs.size()));
     EXPECT_LT(*spread.trueDegreeOfStability.value, 0);
     // A run that never settles within 5 % (a diverging one) is the worst
-    // settling time, and a run without e the worst e: the first of each.
+    // settling time, and a run without e the worst e: the first of each
+    // among the runs whose simulation did not fail.
     auto first = [&](auto missing) {
-        return static_cast<std::size_t>(std::find_if(spread.runs.begin(), spread.runs.end(), missing) - spread.runs.begin());
+        return static_cast<std::size_t>(std::find_if(spread.runs.begin(), spread.runs.end(), [&](const SpreadRun& r) {
+                                            return r.failure == SimulationFailure::None && missing(r);
+                                        }) -
+                                        spread.runs.begin());
     };
     const std::size_t unsettled = first([](const SpreadRun& r) { return !r.run.metrics.settlingTime5; });
     const std::size_t withoutE = first([](const SpreadRun& r) { return !r.run.metrics.e; });
@@ -287,6 +294,144 @@ TEST(PlantSpread, PercentOutsideTheRangeIsRefused)
         EXPECT_THROW(AnalyseSpread(model, 13, options), Exception) << percent;
     }
 }
+
+// A spread whose simulation fails for some plants: the number left out by
+// cause, and (independently) every plant's own run and Routh test.
+struct FailedRunsCase {
+    const char* name;
+    float a2, a1, Ku;  // the plant; part, x1 and the rest are the shipped file's
+    float tfinite;
+    int factor;
+    float alfa;
+    double percent;
+    int samples;
+    std::size_t eulerDiverges;  // runs whose loop is stable by Routh but whose Euler run diverges
+    std::size_t firstFailed;    // the first of them (runs.size() when there is none)
+    auto NameParts() const { return std::tuple(name); }
+};
+
+class SpreadFailedRuns : public ::testing::TestWithParam<FailedRunsCase> {};
+
+// The largest |1 - y| over the last tenth of a run: a run that follows a
+// stable loop has settled there; a diverging Euler run has grown.
+double LateError(const reference::Run& run)
+{
+    double largest = 0;
+    for (std::size_t i = run.rows.size() - run.rows.size() / 10; i < run.rows.size(); ++i)
+        largest = std::max<double>(largest, std::fabs(1 - double{run.rows[i].y}));
+    return largest;
+}
+
+TEST_P(SpreadFailedRuns, AreCountedAndLeftOutOfTheEnvelopeAndTheWorstValues)
+{
+    const FailedRunsCase& c = GetParam();
+    ModelParameters model = test::ShippedModel();
+    model.a2 = c.a2;
+    model.a1 = c.a1;
+    model.Ku = c.Ku;
+    model.tfinite = c.tfinite;
+    model.factor = c.factor;
+    model.dt = model.part / static_cast<float>(c.factor);
+    SpreadOptions options;
+    options.percent = c.percent;
+    options.samples = c.samples;
+    const SpreadReport spread = AnalyseSpread(model, c.alfa, options);
+
+    const reference::Plant nominal{model.x1, model.Ku, model.part, model.a2, model.a1, model.factor, model.tfinite};
+    const reference::Controller controller = reference::Design(nominal, c.alfa);
+    const float dt = reference::Step(nominal);
+    std::size_t diverging = 0, routhStable = 0, firstFailed = spread.runs.size();
+    std::vector<EnvelopeRow> envelope;
+    double overshoot = -1, umax = -1;
+    for (const SpreadRun& run : spread.runs) {
+        reference::Plant plant = nominal;
+        plant.a2 = run.plant.a2;
+        plant.a1 = run.plant.a1;
+        plant.Ku = run.plant.Ku;
+        plant.part = run.plant.part;
+        const reference::Run expected = reference::Simulate(plant, controller, dt);
+        const bool stable = RouthHurwitzStable(ClosedLoopPolynomial(run.plant, spread.coefficients));
+        routhStable += stable ? 1 : 0;
+        // A stable loop's run either fails to reach tfinite or ends far from 1.
+        const bool runDiverges = stable && (!expected.completed || LateError(expected) > 0.5);
+        EXPECT_EQ(run.failure != SimulationFailure::None, runDiverges)
+            << run.plant.a2 << ' ' << run.plant.a1 << ' ' << run.plant.Ku << ' ' << run.plant.part;
+        if (runDiverges) {
+            firstFailed = std::min(firstFailed, static_cast<std::size_t>(&run - spread.runs.data()));
+            ++diverging;
+            continue;
+        }
+        double peak = 0;
+        for (std::size_t i = 0; i < expected.rows.size(); ++i) {
+            const reference::Row& row = expected.rows[i];
+            peak = std::max<double>(peak, row.y);
+            if (i == envelope.size()) {
+                envelope.push_back({row.t, row.y, row.y, row.u, row.u});
+                continue;
+            }
+            envelope[i].yMin = std::min<double>(envelope[i].yMin, row.y);
+            envelope[i].yMax = std::max<double>(envelope[i].yMax, row.y);
+            envelope[i].uMin = std::min<double>(envelope[i].uMin, row.u);
+            envelope[i].uMax = std::max<double>(envelope[i].uMax, row.u);
+        }
+        overshoot = std::max(overshoot, std::max(0.0, peak - 1) * 100);
+        umax = std::max<double>(umax, expected.umax);
+    }
+    EXPECT_EQ(diverging, c.eulerDiverges);
+    EXPECT_EQ(firstFailed, c.firstFailed);
+    EXPECT_EQ(spread.failures.eulerDiverges, c.eulerDiverges);
+    EXPECT_EQ(spread.failures.boundPassed + spread.failures.fault, 0u);
+    EXPECT_EQ(spread.failures.Total(), c.eulerDiverges);
+    EXPECT_EQ(spread.stableShare, static_cast<double>(routhStable) / static_cast<double>(spread.runs.size()));
+
+    ASSERT_EQ(spread.envelope.size(), envelope.size());
+    for (std::size_t i = 0; i < envelope.size(); ++i) {
+        ASSERT_EQ(spread.envelope[i].yMax, envelope[i].yMax) << "row " << i;
+        ASSERT_EQ(spread.envelope[i].uMin, envelope[i].uMin) << "row " << i;
+    }
+    std::vector<std::string> failedLines;
+    for (const std::string& line : SpreadLines(spread))
+        if (line.find("Моделирование не удалось") != std::string::npos)
+            failedLines.push_back(line);
+    if (c.eulerDiverges == 0) {
+        EXPECT_TRUE(failedLines.empty());
+    } else {
+        ASSERT_EQ(failedLines.size(), 1u);
+        EXPECT_EQ(failedLines[0], "  Моделирование не удалось в " + std::to_string(c.eulerDiverges) + " из " +
+                                      std::to_string(spread.runs.size()) +
+                                      " расчетов (шаг Эйлера расходится при устойчивом контуре: " +
+                                      std::to_string(c.eulerDiverges) +
+                                      "); в огибающую и наибольшие значения они не вошли");
+    }
+    // The degree of stability comes from the poles: every run counts.
+    double degree = HUGE_VAL;
+    for (const SpreadRun& run : spread.runs)
+        degree = std::min(degree, *run.trueDegreeOfStability);
+    EXPECT_EQ(spread.trueDegreeOfStability.value, degree);
+    const std::vector<std::string> lines = SpreadLines(spread);
+    const auto umaxLines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("  Наибольшее umax");
+    });
+    EXPECT_EQ(umaxLines, diverging == spread.runs.size() ? 0 : 1);
+    if (diverging == spread.runs.size()) {
+        EXPECT_FALSE(spread.overshootPercent.value);
+        EXPECT_FALSE(spread.umax.value);
+        return;
+    }
+    EXPECT_EQ(spread.overshootPercent.value, overshoot);
+    EXPECT_EQ(spread.umax.value, umax);
+    EXPECT_EQ(spread.runs[spread.umax.run].failure, SimulationFailure::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spreads, SpreadFailedRuns,
+    // The lab variant's corner 12 (a2, a1 -20 %, Ku, part +20 %): a stable
+    // loop whose Euler run overshoots 2962 % with umax 53787.
+    ::testing::Values(FailedRunsCase{"lab_variant_at_22_5_within_20_percent", 0.05f, 0.6f, 4, 8, 10, 22.5f, 20, 200, 1, 12},
+                      FailedRunsCase{"shipped_at_22_5_within_20_percent", 0.01f, 0.2f, 2, 5, 10, 22.5f, 20, 200, 0, 216},
+                      FailedRunsCase{"every_run_at_factor_1", 0.01f, 0.2f, 2, 5, 1, 20, 5, 10, 26, 0},
+                      FailedRunsCase{"none_at_13_within_20_percent", 0.01f, 0.2f, 2, 5, 10, 13, 20, 200, 0, 216}),
+    test::ReadableCaseName());
 
 }  // namespace
 }  // namespace modalsynth::analysis

@@ -70,6 +70,29 @@ TEST_F(RobustnessCommand, ResponseJsonHoldsTheMarginsQuotedForTheShippedFile)
     EXPECT_FALSE(Json("r.json").contains("spread"));
 }
 
+// The lab variant a2 = 0.05, a1 = 0.6, Ku = 4, tfinite 8 at alfa 22.5 with
+// ±20 %: one corner's loop is stable, its Euler run diverges.
+TEST_F(RobustnessCommand, SpreadSaysWhichRunsItLeftOutAndWhy)
+{
+    params = dir.Write("lab.txt", "[Data]\nx1=1\nf0=0.5\nKu=4\nKf=1\npart=0.01\nu0=20\n"
+                                  "[L1P]\na2=0.05\na1=0.6\n"
+                                  "[alfa]\nalfa1=1\nalfa2=30\nalfastep=0.5\n"
+                                  "[Model]\nfactor=10\ntfinite=8\n");
+    ASSERT_EQ(Run("--spread 20 --json '" + Path("s.json") + "' response 22.5"), 0);
+    const json spread = Json("s.json")["spread"];
+    EXPECT_EQ(spread["failed_runs"], json({{"total", 1}, {"euler_diverges", 1}, {"bound_passed", 0}, {"fault", 0}}));
+    EXPECT_EQ(spread["stable_share"], 1.0);
+    // The worst overshoot is the loops' own, not the diverging run's 2962 %.
+    EXPECT_LT(spread["worst"]["overshoot_percent"]["value"].get<double>(), 100);
+    EXPECT_NE(ReadText(Path("out")).find("  Моделирование не удалось в 1 из 216 расчетов (шаг Эйлера расходится при "
+                                         "устойчивом контуре: 1); в огибающую и наибольшие значения они не вошли\n"),
+              std::string::npos);
+
+    ASSERT_EQ(Run("--spread 20 --json '" + Path("t.json") + "' response 15"), 0);
+    EXPECT_EQ(Json("t.json")["spread"]["failed_runs"]["total"], 0);
+    EXPECT_EQ(ReadText(Path("out")).find("Моделирование не удалось"), std::string::npos);
+}
+
 TEST_F(RobustnessCommand, SameSeedGivesTheSameJsonAndZeroSpreadTheNominalRun)
 {
     const std::string options = "--saturate --spread 20 --samples 30 --seed 5 ";

@@ -2,10 +2,12 @@
 // platform: the Bode chart's marks against L(jw) evaluated here on its own,
 // the margins along alfa against the published figures of the shipped file,
 // the clipped run and the spread drawn over the response, stale results
-// marked, and every chart saved as PNG and SVG.
+// marked, every chart saved as PNG and SVG, and stored designs in colours
+// of their own.
 #include "design_view_under_test.h"
 #include "file_store.h"
 #include "null_sinks.h"
+#include "response_overlays.h"
 #include "response_window.h"
 #include "synthesis_engine.h"
 #include "test_support.h"
@@ -18,7 +20,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QtCharts/QAreaSeries>
 #include <QtCharts/QLegendMarker>
+#include <QtCharts/QScatterSeries>
 #include <QtTest/QtTest>
 
 #include <cmath>
@@ -65,6 +69,27 @@ QByteArray Contents(const std::filesystem::path& path)
     return QByteArray::fromStdString(bytes);
 }
 
+// Every colour a chart's series draws with: lines, points and areas (areas have no pen).
+QList<QColor> SeriesColours(QChart* chart)
+{
+    QList<QColor> colours;
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* area = qobject_cast<QAreaSeries*>(series))
+            colours << area->brush().color();
+        else if (auto* scatter = qobject_cast<QScatterSeries*>(series))
+            colours << scatter->color();
+        else if (auto* line = qobject_cast<QXYSeries*>(series))
+            colours << line->pen().color();
+    }
+    return colours;
+}
+
+// Far apart in RGB, ignoring transparency.
+bool FarApart(QColor a, QColor b)
+{
+    return std::hypot(a.red() - b.red(), a.green() - b.green(), a.blue() - b.blue()) >= 60;
+}
+
 }  // namespace
 
 class DesignPanelsTest : public QObject, private DesignViewUnderTest {
@@ -87,6 +112,23 @@ private slots:
     {
         window.reset();
         dir.reset();
+    }
+
+    void storedDesignsTakeColoursNoOtherCurveOfTheViewUses()
+    {
+        QChart responseChart, poleChart;
+        ResponseChart response(&responseChart);
+        ResponseOverlays overlays(response);
+        PoleMapChart poles(&poleChart);
+        const QList<QColor> taken = SeriesColours(&responseChart) + SeriesColours(&poleChart);
+        QVERIFY(taken.size() >= 10);
+        for (std::size_t i = 0; i < modalsynth::analysis::StoredDesigns::kMost; ++i) {
+            const QColor colour = StoredDesignsPanel::Colour(i);
+            for (const QColor& other : taken)
+                QVERIFY2(FarApart(colour, other), qPrintable(colour.name() + " ~ " + other.name()));
+            for (std::size_t j = 0; j < i; ++j)
+                QVERIFY2(FarApart(colour, StoredDesignsPanel::Colour(j)), qPrintable(colour.name()));
+        }
     }
 
     void bodeChartMarksTheCrossoversWhereTheLoopCrossesUnitGainAndMinus180()

@@ -1,11 +1,14 @@
 // The pole patterns in the design view on Qt's offscreen platform: switching
 // the pattern redraws the design with the pattern's poles, "Сравнить формы"
 // shows every pattern side by side, and "Запомнить" keeps designs that are
-// drawn with the current one, saved and loaded as a file.
+// drawn with the current one, saved and loaded as a file; the comparison
+// chart has nice ticks and zooms.
 #include "design_view_under_test.h"
 #include "file_store.h"
 #include "response_window.h"
 #include "test_support.h"
+#include "zoomable_chart_view.h"
+#include "../charts/nice_labels.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,6 +102,17 @@ private slots:
             withLimit += row.u0LimitAlfa ? 1 : 0;
         QVERIFY(withLimit > 0);
         QCOMPARE(forms->Chart()->series().size(), 2 * withLimit + 2);
+        // Nice ticks on its three axes, and it zooms.
+        QCOMPARE(forms->Chart()->axes().size(), 3);
+        for (QAbstractAxis* axis : forms->Chart()->axes()) {
+            auto* category = qobject_cast<QCategoryAxis*>(axis);
+            QVERIFY(category != nullptr);
+            CheckNiceLabels(category);
+            // The range runs from a tick to a tick.
+            QCOMPARE(category->min(), category->endValue(category->categoriesLabels().first()));
+            QCOMPARE(category->max(), category->endValue(category->categoriesLabels().last()));
+        }
+        QVERIFY(forms->findChild<ZoomableChartView*>("formsChart") != nullptr);
 
         // A change of the file computes anew; the binomial optimum follows the new range.
         std::string text = modalsynth::test::kExampleFile;
