@@ -12,7 +12,6 @@ namespace {
 constexpr int kErrorSeries = 0;
 constexpr int kControlSeries = 1;
 constexpr int kLimitSeries = 2;
-constexpr float kControlStopBound = 1000.0f;
 constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e13
 
 }  // namespace
@@ -87,7 +86,7 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
             PrintLine(kUserStopMessage);
             break;
         }
-        if (run.umax > kControlStopBound)
+        if (run.umax > kSweepControlStopBound)
             break;
         const float next = NextSweepAlfa(alfa, model.alfastep);
         if (std::isinf(next))
