@@ -19,6 +19,12 @@ const std::string kLabVariant =
     "[Data]\nx1=1\nf0=5e-1\nKu=4\nKf=1\npart=1e-2\nu0=20\n[L1P]\na2=5e-2\na1=6e-1\n"
     "[alfa]\nalfa1=1\nalfa2=30\nalfastep=5e-1\n[Model]\nfactor=10\ntfinite=8\n";
 
+// The same with u0 = 200: every umax near it but the last one, 3247.6 at 28.5,
+// after which the sweep ends on its umax bound.
+const std::string kFarPointFile =
+    "[Data]\nx1=1\nf0=5e-1\nKu=4\nKf=1\npart=1e-2\nu0=200\n[L1P]\na2=5e-2\na1=6e-1\n"
+    "[alfa]\nalfa1=1\nalfa2=30\nalfastep=5e-1\n[Model]\nfactor=10\ntfinite=8\n";
+
 constexpr int kSweepTimeoutMs = 300000;
 
 }  // namespace
@@ -72,17 +78,21 @@ private slots:
         QTRY_COMPARE(chart.U0LimitLine()->count(), 2);
         QTRY_COMPARE(chart.Legend().Names(),
                      (QStringList{"e(alfa)", "umax(alfa)", "u0", "alfaопт: umax > u0", "наибольшая допустимая",
-                                  "umax = u0"}));
+                                  "umax = u0", "моделирование расходится", "umax за шкалой"}));
         QVERIFY(chart.Legend().isVisible());
-        QVERIFY(!chart.URangeSwitch()->isVisible());  // every umax is near u0
+        // umax runs up to 3247.6 at 28.5: the axis ends near u0, the switch offers the rest.
+        QVERIFY(chart.AxisRight()->max() < 3 * 20);
+        QVERIFY(chart.URangeSwitch()->isVisible());
     }
 
     void withinTheLimitTheOptimumStaysOrange()
     {
-        SweepOn("[Data]\nx1=1\nKu=2\npart=0.01\nu0=12\n[L1P]\na2=0.01\na1=0.2\n"
-                "[alfa]\nalfa1=5\nalfa2=20\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=5\n");
+        // The minimum of e at 31 with umax = 149, below u0 = 200; umax exceeds u0 from 35 on.
+        SweepOn("[Data]\nx1=1\nKu=2\npart=0.01\nu0=200\n[L1P]\na2=0.01\na1=0.2\n"
+                "[alfa]\nalfa1=5\nalfa2=40\nalfastep=1\n[Model]\nfactor=40\ntfinite=5\n");
         ModalChart& chart = form->Chart();
         QCOMPARE(chart.OptimumMarker()->count(), 1);
+        QCOMPARE(chart.OptimumMarker()->at(0).x(), 31.0);
         QCOMPARE(chart.OptimumMarker()->color(), QColor(255, 140, 0));
         QVERIFY(chart.HoverText(chart.OptimumMarker()).isEmpty());
         QCOMPARE(chart.AdmissibleMarker()->count(), 0);
