@@ -268,18 +268,19 @@ void ModalChart::Rescale()
     // u0 is the third series' value, the same at every alfa.
     const ThinnedCurve& limit = CurveOf(2);
     const double fullHigh = yRight.high;
-    if (!fullURange_ && !limit.Empty() && limit.MaxY() > 0 && fullHigh > kNearU0Factor * limit.MaxY())
+    const bool farAboveU0 = !limit.Empty() && limit.MaxY() > 0 && fullHigh > kNearU0Factor * limit.MaxY();
+    if (farAboveU0 && !fullURange_)
         yRight.high = kNearU0Factor * limit.MaxY();
     apply(bottom_, x);
     apply(left_, yLeft);
     apply(right_, yRight);
-    MarkBeyondScale(fullHigh);
+    MarkBeyondScale(fullHigh, farAboveU0);
     DrawMarks();
 }
 
 // The umax points above the u axis stand at its top edge, just inside it;
 // the switch offers the other range while there are such points.
-void ModalChart::MarkBeyondScale(double uAxisFullHigh)
+void ModalChart::MarkBeyondScale(double uAxisFullHigh, bool farAboveU0)
 {
     const double top = right_->max(), span = right_->max() - right_->min();
     QList<QPointF> marks;
@@ -292,9 +293,7 @@ void ModalChart::MarkBeyondScale(double uAxisFullHigh)
                                         : QStringLiteral("umax за шкалой (до %1); щелчок по «вся шкала u» над графиком "
                                                          "показывает все")
                                               .arg(uAxisFullHigh);
-    const ThinnedCurve& limit = CurveOf(2);
-    const bool clipped = !limit.Empty() && limit.MaxY() > 0 && uAxisFullHigh > kNearU0Factor * limit.MaxY();
-    uRangeSwitch_->setVisible(clipped);
+    uRangeSwitch_->setVisible(farAboveU0);
     uRangeSwitch_->setText(fullURange_ ? QStringLiteral("▼ шкала u около u0")
                                        : QStringLiteral("▲ вся шкала u (до %1)").arg(uAxisFullHigh));
     PlaceTexts();

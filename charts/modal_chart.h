@@ -91,7 +91,7 @@ private:
     void Changed(int index);
     void Rescale();
     void DrawMarks();
-    void MarkBeyondScale(double uAxisFullHigh);
+    void MarkBeyondScale(double uAxisFullHigh, bool farAboveU0);
     void UpdateLegend();
     void PlaceTexts();
     void ShowHover(const QAbstractSeries* mark, bool hovered);
