@@ -2,7 +2,11 @@
 
 #include "chart_style.h"
 
+#include <QCursor>
+#include <QToolTip>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -18,6 +22,16 @@ struct SeriesLook {
     Qt::GlobalColor storedColour;
     bool onRightAxis;
 };
+
+const QColor kOptimumColour(255, 140, 0);
+const QColor kBeyondU0Colour(220, 0, 0);
+const QColor kAdmissibleColour(0, 200, 0);
+const QColor kBeyondScaleColour(0, 128, 0);
+const QColor kU0LimitColour(200, 0, 0);
+const QColor kEulerShadeColour(255, 170, 0, 50);
+
+// The legend's names of the three curves the sweep feeds.
+const QString kCurveNames[] = {QStringLiteral("e(alfa)"), QStringLiteral("umax(alfa)"), QStringLiteral("u0")};
 
 constexpr SeriesLook kSeriesLooks[ModalChart::kSeriesCount] = {
     {"Series1", Qt::red, false},
@@ -53,7 +67,7 @@ ModalChart::ModalChart(QChart* chart)
     optimum_->setName(QStringLiteral("alfaопт"));
     optimum_->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     optimum_->setMarkerSize(11);
-    optimum_->setColor(QColor(255, 140, 0));
+    optimum_->setColor(kOptimumColour);
     optimum_->setBorderColor(Qt::black);
     chart_->addSeries(optimum_);
     optimum_->attachAxis(bottom_);
@@ -61,25 +75,60 @@ ModalChart::ModalChart(QChart* chart)
     // The u0 limit and the Euler shading are no curves either.
     u0Limit_ = new QLineSeries(chart_);
     u0Limit_->setName(QStringLiteral("umax = u0"));
-    u0Limit_->setPen(QPen(QColor(200, 0, 0), 1, Qt::DashLine));
+    u0Limit_->setPen(QPen(kU0LimitColour, 1, Qt::DashLine));
     eulerShade_ = new QAreaSeries(new QLineSeries(chart_), new QLineSeries(chart_));
     eulerShade_->setName(QStringLiteral("моделирование расходится"));
     eulerShade_->setPen(Qt::NoPen);
-    eulerShade_->setBrush(QColor(255, 170, 0, 50));
+    eulerShade_->setBrush(kEulerShadeColour);
     for (QAbstractSeries* mark : std::initializer_list<QAbstractSeries*>{eulerShade_, u0Limit_}) {
         chart_->addSeries(mark);
         mark->attachAxis(bottom_);
         mark->attachAxis(left_);
     }
+    admissible_ = new QScatterSeries(chart_);
+    admissible_->setName(QStringLiteral("наибольшая допустимая"));
+    admissible_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+    admissible_->setMarkerSize(11);
+    admissible_->setColor(kAdmissibleColour);
+    admissible_->setBorderColor(Qt::black);
+    beyondScale_ = new QScatterSeries(chart_);
+    beyondScale_->setName(QStringLiteral("umax за шкалой"));
+    beyondScale_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    beyondScale_->setMarkerSize(9);
+    beyondScale_->setColor(kBeyondScaleColour);
+    beyondScale_->setBorderColor(kBeyondScaleColour);
+    for (auto [mark, axis] : {std::pair(admissible_, left_), std::pair(beyondScale_, right_)}) {
+        chart_->addSeries(mark);
+        mark->attachAxis(bottom_);
+        mark->attachAxis(axis);
+    }
+    for (QScatterSeries* mark : {optimum_, admissible_, beyondScale_})
+        QObject::connect(mark, &QScatterSeries::hovered, &connections_,
+                         [this, mark](const QPointF&, bool hovered) { ShowHover(mark, hovered); });
+
+    // One grid: the right axis's lines would cross the left one's.
+    right_->setGridLineVisible(false);
+    right_->setMinorGridLineVisible(false);
+    baseBottomMargin_ = chart_->margins().bottom();
+    legend_ = new LegendText(chart_);
+    uRangeSwitch_ = new ClickableText(chart_, [this] { ShowFullURange(!fullURange_); });
+    uRangeSwitch_->setVisible(false);
+    QObject::connect(chart_, &QChart::plotAreaChanged, &connections_, [this] { PlaceTexts(); });
+    QObject::connect(chart_, &QGraphicsWidget::geometryChanged, &connections_, [this] { PlaceTexts(); });
+
     frame_.setSingleShot(true);
     frame_.setInterval(kFrameInterval);
     frame_.callOnTimeout([this] { Publish(); });
+    DrawMarks();
 }
 
 void ModalChart::ClearSeries(int index)
 {
     if (index == 0) {
         optimum_->clear();
+        optimum_->setColor(kOptimumColour);
+        optimumHover_.clear();
+        admissible_->clear();
         u0LimitAlfa_.reset();
         eulerRange_.reset();
         DrawMarks();
@@ -99,6 +148,46 @@ void ModalChart::AddPoint(int index, double x, double y, std::uint32_t colour)
 void ModalChart::MarkOptimum(double alfa, double e)
 {
     optimum_->replace({QPointF(alfa, e)});
+    UpdateLegend();
+}
+
+void ModalChart::ShowLimit(const modalsynth::analysis::SweepSummary& summary)
+{
+    const bool beyond = summary.optimumBeyondU0;
+    optimum_->setColor(beyond ? kBeyondU0Colour : kOptimumColour);
+    optimumHover_ = QString::fromStdString(modalsynth::analysis::OptimumBeyondU0Text(summary));
+    if (beyond && summary.admissible)
+        admissible_->replace({QPointF(summary.admissible->alfa, summary.admissible->e)});
+    else
+        admissible_->clear();
+    UpdateLegend();
+}
+
+QString ModalChart::HoverText(const QAbstractSeries* mark) const
+{
+    if (mark == optimum_)
+        return optimumHover_;
+    if (mark == admissible_ && admissible_->count() > 0)
+        return QStringLiteral("Наибольшая допустимая alfa перебора: %1 (umax ≤ u0 до нее включительно)")
+            .arg(admissible_->at(0).x());
+    if (mark == beyondScale_)
+        return beyondScaleHover_;
+    return QString();
+}
+
+void ModalChart::ShowHover(const QAbstractSeries* mark, bool hovered)
+{
+    const QString text = HoverText(mark);
+    if (hovered && !text.isEmpty())
+        QToolTip::showText(QCursor::pos(), text);
+    else
+        QToolTip::hideText();
+}
+
+void ModalChart::ShowFullURange(bool full)
+{
+    fullURange_ = full;
+    Rescale();
 }
 
 void ModalChart::ShowSweepChecks(const modalsynth::analysis::SweepChecks& checks)
@@ -117,6 +206,7 @@ void ModalChart::DrawMarks()
     const double low = left_->min(), high = left_->max();
     u0Limit_->setVisible(u0LimitAlfa_.has_value());
     eulerShade_->setVisible(eulerRange_.has_value());
+    UpdateLegend();
     if (u0LimitAlfa_)
         u0Limit_->replace({{*u0LimitAlfa_, low}, {*u0LimitAlfa_, high}});
     else
@@ -175,8 +265,76 @@ void ModalChart::Rescale()
             r = {0, 1};
         FitNicely(axis, r.low, r.high);
     };
+    // u0 is the third series' value, the same at every alfa.
+    const ThinnedCurve& limit = CurveOf(2);
+    const double fullHigh = yRight.high;
+    const bool farAboveU0 = !limit.Empty() && limit.MaxY() > 0 && fullHigh > kNearU0Factor * limit.MaxY();
+    if (farAboveU0 && !fullURange_)
+        yRight.high = kNearU0Factor * limit.MaxY();
     apply(bottom_, x);
     apply(left_, yLeft);
     apply(right_, yRight);
+    MarkBeyondScale(fullHigh, farAboveU0);
     DrawMarks();
+}
+
+// The umax points above the u axis stand at its top edge, just inside it;
+// the switch offers the other range while there are such points.
+void ModalChart::MarkBeyondScale(double uAxisFullHigh, bool farAboveU0)
+{
+    const double top = right_->max(), span = right_->max() - right_->min();
+    QList<QPointF> marks;
+    for (const QPointF& point : Series(1)->points())
+        if (point.y() > top)
+            marks << QPointF(point.x(), top - 0.03 * span);
+    beyondScale_->replace(marks);
+    beyondScale_->setVisible(!marks.isEmpty());
+    beyondScaleHover_ = marks.isEmpty() ? QString()
+                                        : QStringLiteral("umax за шкалой (до %1); щелчок по «вся шкала u» над графиком "
+                                                         "показывает все")
+                                              .arg(uAxisFullHigh);
+    uRangeSwitch_->setVisible(farAboveU0);
+    uRangeSwitch_->setText(fullURange_ ? QStringLiteral("▼ шкала u около u0")
+                                       : QStringLiteral("▲ вся шкала u (до %1)").arg(uAxisFullHigh));
+    PlaceTexts();
+}
+
+void ModalChart::UpdateLegend()
+{
+    std::vector<LegendEntry> entries;
+    for (int i = 0; i < 3; ++i)
+        if (Series(i)->count() > 0)
+            entries.push_back({QStringLiteral("━━"), Series(i)->color(), kCurveNames[i]});
+    if (optimum_->count() > 0)
+        entries.push_back({QStringLiteral("●"), optimum_->color(),
+                           optimumHover_.isEmpty() ? QStringLiteral("alfaопт") : QStringLiteral("alfaопт: umax > u0")});
+    if (admissible_->count() > 0)
+        entries.push_back({QStringLiteral("◆"), kAdmissibleColour, admissible_->name()});
+    if (u0Limit_->isVisible())
+        entries.push_back({QStringLiteral("╌╌"), kU0LimitColour, u0Limit_->name()});
+    if (eulerShade_->isVisible())
+        entries.push_back({QStringLiteral("█"), QColor(255, 200, 120), eulerShade_->name()});
+    if (beyondScale_->isVisible())
+        entries.push_back({QStringLiteral("▲"), kBeyondScaleColour, beyondScale_->name()});
+    legend_->SetEntries(entries);
+    PlaceTexts();
+}
+
+// The legend below the plot, in a band the chart keeps free for it; the
+// switch above the plot's right end.
+void ModalChart::PlaceTexts()
+{
+    const QRectF bounds = chart_->boundingRect();
+    legend_->setTextWidth(std::max(1.0, bounds.width()));
+    const double legendHeight = legend_->Names().isEmpty() ? 0 : legend_->boundingRect().height();
+    QMargins margins = chart_->margins();
+    const int bottom = baseBottomMargin_ + static_cast<int>(std::ceil(legendHeight));
+    if (margins.bottom() != bottom) {
+        margins.setBottom(bottom);
+        chart_->setMargins(margins);
+    }
+    legend_->setPos(bounds.left(), bounds.bottom() - legendHeight);
+    const QRectF plot = chart_->plotArea();
+    const QRectF label = uRangeSwitch_->boundingRect();
+    uRangeSwitch_->setPos(plot.right() - label.width(), plot.top() - label.height() - 2);
 }

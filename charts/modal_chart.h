@@ -1,7 +1,9 @@
 #pragma once
 
+#include "chart_overlay_text.h"
 #include "engine_interfaces.h"
 #include "sweep_checks.h"
+#include "sweep_summary.h"
 #include "thinned_curve.h"
 
 #include <QtCharts/QAreaSeries>
@@ -21,6 +23,12 @@
 // value and its limit on the right axis. The one place that knows the chart
 // component; the window and the command line both draw through it.
 //
+// A legend of its own below the plot names what is drawn (the chart's own
+// legend stays hidden), and one grid, the left axis's, lies under both axes.
+// The u axis spans what matters around u0: when some umax exceeds
+// kNearU0Factor·u0, it ends there and the points beyond are marked at its
+// top edge; a label above the plot switches to the full range and back.
+//
 // Points are collected as they come and handed to the chart in batches, at
 // most once a frame (kFrameInterval) while they keep coming, so adding N
 // points costs O(N) however long the sweep; Publish hands over the rest.
@@ -28,6 +36,7 @@ class ModalChart : public modalsynth::ChartSink {
 public:
     static constexpr int kSeriesCount = 4;
     static constexpr std::chrono::milliseconds kFrameInterval{40};
+    static constexpr double kNearU0Factor = 2;
 
     // Sets up `chart` (owned by its view) with titles, axes and four line series.
     explicit ModalChart(QChart* chart);
@@ -47,6 +56,23 @@ public:
     void ShowSweepChecks(const modalsynth::analysis::SweepChecks& checks);
     QLineSeries* U0LimitLine() const { return u0Limit_; }
     QAreaSeries* EulerDivergenceShade() const { return eulerShade_; }
+    // Where the optimum breaks the limit u0 (summary.optimumBeyondU0): the
+    // optimum marker turns red with a tooltip that says so, and the
+    // admissible point is marked on the e curve. Emptying the e series
+    // removes both.
+    void ShowLimit(const modalsynth::analysis::SweepSummary& summary);
+    QScatterSeries* AdmissibleMarker() const { return admissible_; }
+    // The text shown while the pointer rests on a mark; empty for none.
+    QString HoverText(const QAbstractSeries* mark) const;
+
+    // The full range of the u axis, or the range around u0 (the default).
+    void ShowFullURange(bool full);
+    bool FullURange() const { return fullURange_; }
+    // The umax points beyond the u axis, marked at its top edge.
+    QScatterSeries* BeyondScaleMarks() const { return beyondScale_; }
+    // The label that switches the u axis's range; shown while some umax is beyond kNearU0Factor·u0.
+    ClickableText* URangeSwitch() const { return uRangeSwitch_; }
+    const LegendText& Legend() const { return *legend_; }
     // How many points were added to a series (it may draw fewer).
     std::size_t PointCount(int index) const { return CurveOf(index).Count(); }
 
@@ -65,6 +91,10 @@ private:
     void Changed(int index);
     void Rescale();
     void DrawMarks();
+    void MarkBeyondScale(double uAxisFullHigh, bool farAboveU0);
+    void UpdateLegend();
+    void PlaceTexts();
+    void ShowHover(const QAbstractSeries* mark, bool hovered);
 
     QChart* chart_;
     QCategoryAxis* bottom_;
@@ -76,6 +106,14 @@ private:
     QAreaSeries* eulerShade_;
     std::optional<double> u0LimitAlfa_;
     std::optional<std::pair<double, double>> eulerRange_;
+    QScatterSeries* admissible_;
+    QScatterSeries* beyondScale_;
+    QString optimumHover_, beyondScaleHover_;
+    bool fullURange_ = false;
+    int baseBottomMargin_ = 0;
+    LegendText* legend_;
+    ClickableText* uRangeSwitch_;
     std::array<SeriesData, kSeriesCount> curves_;
     QTimer frame_;
+    QObject connections_;  // the context of the chart's signals to this object: ends them first
 };

@@ -224,6 +224,10 @@ void ZoomableChartView::Retick()
 void ZoomableChartView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
+        // An item under the mouse that takes clicks (a clickable label) gets the press.
+        QChartView::mousePressEvent(event);
+        if (scene() != nullptr && scene()->mouseGrabberItem() != nullptr)
+            return;
         dragFrom_ = event->position().toPoint();
         band_->setGeometry(QRect(*dragFrom_, QSize()));
         band_->show();

@@ -1,11 +1,13 @@
 // report [ALFA]: the sweep's log lines on standard output, and the lab report
 // of the sweep and of the design for ALFA (the sweep's optimum by default) as
-// PDF and HTML, laid out by the picture module.
+// PDF and HTML, laid out by the picture module. Standard error warns about the
+// sweep's result as `sweep` does.
 #include "command.h"
 
 #include "exit_error.h"
 #include "report_content.h"
 #include "standard_streams.h"
+#include "sweep_summary.h"
 
 #include <exception>
 #include <memory>
@@ -31,6 +33,14 @@ int RunReport(CommandContext& context)
         context.options.reportAlfaGiven};
     StdoutLog log;
     const report::ReportContent content = report::ComputeReport(request, log);
+    const analysis::SweepSummary summary = analysis::SummariseSweep(
+        content.sweepChart, content.model.u0,
+        content.optimum ? std::optional(content.optimum->alfa) : std::nullopt);
+    StderrMessages warnings;
+    for (const std::string& line : analysis::SweepWarnings(content.model, summary,
+                                                           analysis::RunThatEndedSweep(content.model, summary),
+                                                           content.checks.u0LimitAlfa))
+        warnings.ShowMessage(line);
     const pictures::ReportFiles files =
         context.pictures->report(content, {.pdf = context.pdf.has_value(), .html = context.html.has_value()});
     if (context.pdf)

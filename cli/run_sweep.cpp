@@ -1,10 +1,12 @@
 // sweep: the sweep, as the window's button runs it; the chart's points as CSV,
-// the sweep and its checks as JSON, and the chart as pictures.
+// the sweep and its checks as JSON, and the chart as pictures. Standard error
+// warns where the optimum breaks the limit u0 and where the range falls short.
 #include "command.h"
 
 #include "null_sinks.h"
 #include "parameters_json.h"
 #include "points_csv.h"
+#include "standard_streams.h"
 #include "sweep_json.h"
 
 namespace modalsynth::cli {
@@ -25,11 +27,20 @@ int RunSweep(CommandContext& context)
     }
     if (context.csv)
         context.csv->Write(PointsCsv(chart));
+    const ModelParameters& model = context.engine.Parameters();
+    const std::optional<float> optimumAlfa =
+        context.engine.sweepOptimum ? std::optional(context.engine.sweepOptimum->alfa) : std::nullopt;
+    const analysis::SweepSummary summary = analysis::SummariseSweep(chart, model.u0, optimumAlfa);
+    const std::optional<analysis::FailedRun> failedRun = analysis::RunThatEndedSweep(model, summary);
     std::optional<analysis::SweepChecks> checks;
-    if (context.json || context.pictures)
-        checks = analysis::CheckSweep(context.engine.Parameters(), chart.Series(kSweepControlSeries));
+    if (context.json || context.pictures || summary.optimumBeyondU0)
+        checks = analysis::CheckSweep(model, chart.Series(kSweepControlSeries));
+    StderrMessages warnings;
+    for (const std::string& line :
+         analysis::SweepWarnings(model, summary, failedRun, checks ? checks->u0LimitAlfa : std::nullopt))
+        warnings.ShowMessage(line);
     if (context.json)
-        context.json->Write(SweepJson(chart, context.engine, *checks,
+        context.json->Write(SweepJson(chart, context.engine, *checks, summary, failedRun,
                                       ParametersJson(context.engine.Parameters(), context.parameterFileRead)));
     if (context.pictures) {
         pictures::SweepMarks marks{.optimum = std::nullopt, .checks = *checks};

@@ -32,16 +32,41 @@ json Optimum(const SynthesisEngine& engine)
     return {{"alfa", engine.sweepOptimum->alfa}, {"Ke", controller.Ke}, {"b2", controller.b2}, {"b1", controller.b1}};
 }
 
+json PointJson(const std::optional<analysis::SweptPoint>& point)
+{
+    if (!point)
+        return nullptr;
+    return {{"alfa", point->alfa}, {"e", point->e}, {"umax", point->umax}};
+}
+
+json FailedRunJson(const std::optional<analysis::FailedRun>& run)
+{
+    if (!run)
+        return nullptr;
+    const char* cause = !run->fault.empty()                                          ? "fault"
+                        : run->cause == analysis::FailureCause::UnstableLoop       ? "loop"
+                        : run->cause == analysis::FailureCause::UnstableSimulation ? "simulation"
+                                                                                   : "unknown";
+    return {{"alfa", run->alfa}, {"cause", cause}, {"fault", run->fault.empty() ? json(nullptr) : json(run->fault)}};
+}
+
 }  // namespace
 
 std::string SweepJson(const ChartRecorder& chart, const SynthesisEngine& engine,
-                      const analysis::SweepChecks& checks, const json& more)
+                      const analysis::SweepChecks& checks, const analysis::SweepSummary& summary,
+                      const std::optional<analysis::FailedRun>& failedRun, const json& more)
 {
     json object = {
         {"points", Points(chart, checks)},
         {"optimum", Optimum(engine)},
         {"u0_limit_alfa", OptionalJson(checks.u0LimitAlfa)},
         {"euler_divergence_alfa", OptionalJson(checks.euler.divergenceAlfa)},
+        {"admissible", PointJson(summary.admissible)},
+        {"optimum_umax", summary.optimum ? json(summary.optimum->umax) : json(nullptr)},
+        {"optimum_exceeds_u0", summary.optimumBeyondU0},
+        {"u0_exceeded", summary.firstBeyond.has_value()},
+        {"failed_run", FailedRunJson(failedRun)},
+        {"e_minimum_at_range_end", analysis::MinimumAtRangeEnd(engine.Parameters(), summary)},
     };
     object.update(more);
     return object.dump(2) + "\n";

@@ -9,7 +9,6 @@
 namespace modalsynth {
 namespace {
 
-constexpr float kControlStopBound = 1000.0f;
 constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e13
 
 }  // namespace
@@ -84,7 +83,7 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
             PrintLine(kUserStopMessage);
             break;
         }
-        if (run.umax > kControlStopBound)
+        if (run.umax > kSweepControlStopBound)
             break;
         const float next = NextSweepAlfa(alfa, model.alfastep);
         if (std::isinf(next))

@@ -186,14 +186,19 @@ void TForm1::StartSweep()
     sweepChecks_.Cancel();
     sweep_ = std::thread([this] {
         SweepPump events(output_, stopRequested_);
+        // Summarises the points on their way, for the marks of the limit u0.
+        modalsynth::analysis::SummarisingChart chart(sweptUmax_);
         std::exception_ptr fault;
         try {
-            engine_.SweepCommand(sweptUmax_, events);
+            engine_.SweepCommand(chart, events);
         } catch (...) {
             fault = std::current_exception();
         }
+        const auto& optimum = engine_.sweepOptimum;
+        const modalsynth::analysis::SweepSummary summary =
+            chart.Summary(optimum ? std::optional(optimum->alfa) : std::nullopt);
         // Dropped with the window, should it go first; its destructor joins.
-        QMetaObject::invokeMethod(this, [this, fault] { FinishSweep(fault); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, fault, summary] { FinishSweep(fault, summary); }, Qt::QueuedConnection);
     });
     sweepRunning_ = true;
     focusBeforeSweep_ = QApplication::focusWidget();
@@ -203,7 +208,7 @@ void TForm1::StartSweep()
     stopShortcut_->setEnabled(true);
 }
 
-void TForm1::FinishSweep(std::exception_ptr fault)
+void TForm1::FinishSweep(std::exception_ptr fault, const modalsynth::analysis::SweepSummary& summary)
 {
     sweep_.join();
     output_.Deliver();
@@ -218,6 +223,7 @@ void TForm1::FinishSweep(std::exception_ptr fault)
     swept_ = {model.alfa1, model.alfastep, chart_->PointCount(0)};
     if (engine_.sweepOptimum) {
         chart_->MarkOptimum(engine_.sweepOptimum->alfa, engine_.sweepOptimum->e);
+        chart_->ShowLimit(summary);
         designAlfa_ = engine_.sweepOptimum->alfa;
     }
     sweepChecks_.Request(engine_.Parameters(), sweptUmax_.Take());

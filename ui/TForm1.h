@@ -83,8 +83,8 @@ private:
     void RunHandler(Handler&& handler);
     void ShowError(std::exception_ptr error);
     void StartSweep();
-    // On the window's thread, once the sweep's thread has ended.
-    void FinishSweep(std::exception_ptr fault);
+    // On the window's thread, once the sweep's thread has ended, with what its points say about u0.
+    void FinishSweep(std::exception_ptr fault, const modalsynth::analysis::SweepSummary& summary);
     void StopSweep();
     class SweepPump;
 

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -53,6 +54,18 @@ protected:
 
     test::TempDir dir;
 };
+
+// The shipped sweep's optimum, 13, breaks the limit u0: standard error says so
+// in one line, and holds nothing else. Its last figure, the exact limit, is the
+// sweep checks' (sweep_limit_test.cpp checks it).
+void ExpectShippedSweepWarning(const std::string& err)
+{
+    EXPECT_TRUE(err.starts_with("Внимание: при alfaопт=13.000 umax=10.985 > u0=10.000; наибольшая допустимая из "
+                                "перебора alfa=12.500 (e=0.22000, umax=9.766); umax = u0 при alfa=12."))
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_TRUE(err.ends_with("\n"));
+}
 
 const std::string kExampleEcho =
     "Расчет будет выполнен для следующих исходных данных:\n"
@@ -129,8 +142,8 @@ TEST_F(CliProcess, ShippedFileGivesTheSameSweepUnderEveryDecimalSeparator)
     const Outcome point = Run({"sweep"}, "LC_ALL=C.UTF-8");
     const Outcome comma = Run({"sweep"}, std::string("LC_ALL=") + test::kCommaLocale);
     EXPECT_EQ(point.status, 0);
-    EXPECT_EQ(point.err, "");
-    EXPECT_EQ(comma.err, "");
+    ExpectShippedSweepWarning(point.err);
+    EXPECT_EQ(comma.err, point.err);
     EXPECT_EQ(comma.out, point.out);
     EXPECT_TRUE(comma.out.ends_with("Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 "
                                     "b2=0.0086481562 b1=0.1852526218\n"));
@@ -155,7 +168,7 @@ TEST_F(CliProcess, SweepPrintsTheLogAndWritesThePoints)
     const std::string csv = (dir.Path() / "points.csv").string();
     const Outcome outcome = Run({"--csv", csv, "sweep"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.err, "");
+    ExpectShippedSweepWarning(outcome.err);
     EXPECT_NE(outcome.out.find("alfa**=13.000 < alfa*=14.500, значит aопт=13.000\n"
                                "Минимально возможная ошибка e(13.000)=0.21077\n"
                                "Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 "
@@ -197,7 +210,7 @@ TEST_F(CliProcess, SweepDrawsTheChartWithoutADisplay)
     const std::string png = (dir.Path() / "chart.png").string();
     const Outcome outcome = Run({"--png", png, "sweep"}, "LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY=");
     EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.err, "");  // nothing of Qt's own
+    ExpectShippedSweepWarning(outcome.err);  // nothing of Qt's own
     const std::string picture = ReadFile(png);
     ASSERT_GT(picture.size(), 24u);
     EXPECT_EQ(picture.substr(1, 3), "PNG");

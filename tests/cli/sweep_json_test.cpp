@@ -71,8 +71,10 @@ TEST_F(SweepJson, StudentFileHasThePointsTheOptimumTheLimitsAndTheParameters)
     std::vector<std::string> keys;
     for (const auto& [key, value] : sweep.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"euler_divergence_alfa", "optimum", "parameter_file", "parameters",
-                                              "points", "u0_limit_alfa"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"admissible", "e_minimum_at_range_end", "euler_divergence_alfa",
+                                              "failed_run", "optimum", "optimum_exceeds_u0", "optimum_umax",
+                                              "parameter_file", "parameters", "points", "u0_exceeded",
+                                              "u0_limit_alfa"}));
 
     // One point per swept alfa: 2, 2.25, ... 19.75 (each exact in 32 bits).
     const json& points = sweep["points"];
