@@ -1,6 +1,7 @@
 #include "closed_loop_poles.h"
 
 #include "coefficients.h"
+#include "exceptions.h"
 
 #include <Eigen/Dense>
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <stdexcept>
 
 namespace modalsynth::analysis {
 namespace {
@@ -80,7 +80,7 @@ Eigen::VectorXcd Eigenvalues(const Eigen::MatrixXd& matrix)
 {
     const Eigen::EigenSolver<Eigen::MatrixXd> solver(matrix, false);
     if (solver.info() != Eigen::Success)
-        throw std::runtime_error("Полюса не найдены: вычисление собственных значений не сошлось");
+        throw Exception("Полюса не найдены: вычисление собственных значений не сошлось");
     return solver.eigenvalues();
 }
 
@@ -118,7 +118,7 @@ std::vector<std::complex<double>> PolynomialRoots(std::vector<double> coefficien
     for (Eigen::Index i = 1; i < degree; ++i)
         companion(i, i - 1) = 1;
     if (!companion.allFinite())
-        throw std::runtime_error("Полюса не найдены: коэффициенты многочлена вне диапазона чисел");
+        throw Exception("Полюса не найдены: коэффициенты многочлена вне диапазона чисел");
     Balance(companion);
     const Eigen::VectorXcd eigenvalues = Eigenvalues(companion);
     for (Eigen::Index i = 0; i < degree; ++i)

@@ -19,7 +19,7 @@ Pole DescribePole(std::complex<double> s);
 // The roots of the polynomial with the given coefficients, highest power
 // first (leading zeros are dropped), as the eigenvalues of its companion
 // matrix, balanced first; sorted by real part, then imaginary part. Throws
-// std::runtime_error for a coefficient that is not finite or when the
+// Exception (the tool's own, with a Russian reason) for a coefficient that is not finite or when the
 // eigenvalue solver does not converge.
 std::vector<std::complex<double>> PolynomialRoots(std::vector<double> coefficients);
 

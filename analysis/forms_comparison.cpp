@@ -9,6 +9,7 @@
 #include "parallel_for.h"
 #include "plant_input_loop.h"
 #include "step_response.h"
+#include "stop_token_events.h"
 #include "swept_alfas.h"
 #include "synthesis_engine.h"
 #include "u0_limit.h"
@@ -17,17 +18,6 @@
 
 namespace modalsynth::analysis {
 namespace {
-
-// Stops the sweep between two alfa values when the comparison is cancelled.
-class CancelEvents : public EventPump {
-public:
-    explicit CancelEvents(std::stop_token cancel) : cancel_(std::move(cancel)) {}
-    void Checkpoint() override {}
-    bool StopRequested() const override { return cancel_.stop_requested(); }
-
-private:
-    std::stop_token cancel_;
-};
 
 // Keeps every row of a run.
 class KeptRows : public TrajectorySink {
@@ -77,7 +67,7 @@ FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<con
     engine.formOverride = form;
     NullChart chart;
     KeptSeries sweptUmax(chart, kSweepControlSeries);
-    CancelEvents events(cancel);
+    StopTokenEvents events(cancel);
     try {
         engine.SweepCommand(sweptUmax, events);
     } catch (const Exception&) {

@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cfloat>
@@ -193,15 +192,14 @@ ResponseWindow::ResponseWindow(QWidget* parent)
 
     // The charts and the texts stand in splitters: a longer text or more
     // stored designs take room from a chart, never cover it.
-    responseView_ = new QChartView(this);
+    responseView_ = new ZoomableChartView(this);
     responseView_->setObjectName(QStringLiteral("responseChart"));
     responseView_->setMinimumSize(420, 240);
     response_ = std::make_unique<ResponseChart>(responseView_->chart());
-    poleView_ = new QChartView(this);
+    poleView_ = new ZoomableChartView(this);
     poleView_->setObjectName(QStringLiteral("poleMap"));
     poleView_->setMinimumSize(260, 240);
     poleMap_ = std::make_unique<PoleMapChart>(poleView_->chart());
-    poleView_->viewport()->installEventFilter(this);
     dominantPoles_ = new QCheckBox(QStringLiteral("Доминирующие полюса"), this);
     dominantPoles_->setObjectName(QStringLiteral("dominantPoles"));
     connect(dominantPoles_, &QCheckBox::toggled, this, [this](bool dominant) {
@@ -597,16 +595,4 @@ void ResponseWindow::CopyChart()
 void ResponseWindow::SaveChart(const std::filesystem::path& path, PictureFormat format)
 {
     SaveChartPicture(this, responseView_, path, format);
-}
-
-bool ResponseWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == poleView_->viewport() && event->type() == QEvent::Wheel) {
-        const auto* wheel = static_cast<QWheelEvent*>(event);
-        // One notch (120) zooms by a quarter.
-        poleMap_->ZoomAt(poleView_->mapToScene(wheel->position().toPoint()),
-                         std::pow(1.25, wheel->angleDelta().y() / 120.0));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -12,6 +12,7 @@
 #include "response_overlay_controls.h"
 #include "stored_designs_panel.h"
 #include "sweep_checks_runner.h"
+#include "zoomable_chart_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,10 +95,6 @@ public slots:
     // Writes the response chart to `path`; an error box on failure.
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
 
-protected:
-    // The mouse wheel over the pole map zooms it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Reads the parameter file once more: the snapshot of every request from now on.
     void ReadParameters();
@@ -132,8 +129,8 @@ private:
     QLabel* u0LimitLine_;
     QPushButton* openLimit_;
     QLabel* eulerLine_;
-    QChartView* responseView_;
-    QChartView* poleView_;
+    ZoomableChartView* responseView_;
+    ZoomableChartView* poleView_;
     QCheckBox* dominantPoles_;
     std::unique_ptr<ResponseChart> response_;
     std::unique_ptr<PoleMapChart> poleMap_;

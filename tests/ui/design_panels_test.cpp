@@ -11,6 +11,7 @@
 #include "response_window.h"
 #include "synthesis_engine.h"
 #include "test_support.h"
+#include "zoomable_chart_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QScatterSeries>
@@ -316,6 +318,41 @@ private slots:
                                                                      QString::fromLatin1(name))));
             }
         }
+    }
+
+    // The response chart and the pole map of the design view zoom: a dragged
+    // rectangle and the wheel, a reset going back to the ranges they chose.
+    void theResponseChartAndThePoleMapZoomAndReset()
+    {
+        ResponseWindow& view = Open(modalsynth::test::kExampleFile, 13);
+        QTRY_VERIFY(view.ShownCount() == 1 && !view.Busy());
+        auto* response = Child<ZoomableChartView>("responseChart");
+        QCategoryAxis* time = view.Response().TimeAxis();
+        const double end = time->max();
+        const QRectF plot = response->chart()->plotArea();
+        // The first tenth of the time axis, the whole height.
+        const QPoint from = response->mapFromScene(response->chart()->mapToScene(plot.topLeft() + QPointF(1, 1)));
+        const QPoint to = response->mapFromScene(
+            response->chart()->mapToScene(QPointF(plot.left() + plot.width() / 10, plot.bottom() - 1)));
+        QTest::mousePress(response->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(response->viewport(), to);
+        QTest::mouseRelease(response->viewport(), Qt::LeftButton, {}, to);
+        QVERIFY(response->Zoomed());
+        QVERIFY2(time->max() < end / 5, qPrintable(QString::number(time->max())));
+        response->ResetAction()->trigger();
+        QVERIFY(!response->Zoomed());
+        QCOMPARE(time->max(), end);
+
+        auto* poles = Child<ZoomableChartView>("poleMap");
+        const double width = view.PoleMap().ReAxis()->max() - view.PoleMap().ReAxis()->min();
+        QWheelEvent wheel(QPointF(poles->viewport()->rect().center()), poles->viewport()->mapToGlobal(poles->viewport()->rect().center()),
+                          QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(poles->viewport(), &wheel);
+        QVERIFY(poles->Zoomed());
+        const double zoomed = view.PoleMap().ReAxis()->max() - view.PoleMap().ReAxis()->min();
+        QVERIFY2(zoomed < width * 0.8, qPrintable(QStringLiteral("%1 of %2").arg(zoomed).arg(width)));
+        poles->ResetAction()->trigger();
+        QCOMPARE(view.PoleMap().ReAxis()->max() - view.PoleMap().ReAxis()->min(), width);
     }
 
     void marginsOfChangedParametersAreMarkedBusyUntilRecomputed()
