@@ -260,6 +260,9 @@ ResponseWindow::ResponseWindow(QWidget* parent)
     layout->addWidget(main, 1);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
+    // A long text wraps instead of widening the window.
+    for (QLabel* line : {alfaProblem_, parametersLine_, u0LimitLine_, eulerLine_, status_})
+        line->setWordWrap(true);
     layout->addWidget(status_);
 
     chartMenu_ = AttachChartMenu(this, responseView_,

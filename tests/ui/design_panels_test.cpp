@@ -299,7 +299,7 @@ private slots:
         QVERIFY(!view.Overlays().Figures().isEmpty());
 
         // A 1366 × 768 screen less a title bar and a panel.
-        QVERIFY(view.width() <= 1366 && view.height() <= 700);
+        QVERIFY2(view.width() <= 1366 && view.height() <= 700, qPrintable(QStringLiteral("%1 x %2, minimum %3 x %4").arg(view.width()).arg(view.height()).arg(view.minimumSizeHint().width()).arg(view.minimumSizeHint().height())));
         QVERIFY(view.minimumSizeHint().width() <= 1366 && view.minimumSizeHint().height() <= 700);
         auto* text = Child<QPlainTextEdit>("report");
         QVERIFY2(text->viewport()->height() >= 12 * text->fontMetrics().lineSpacing(),
