@@ -58,7 +58,7 @@ private slots:
             Delivered delivered;
             LatestRequest<int> runs([&](const RequestOutcome<int>& outcome) {
                 delivered.outcomes.push_back(outcome);
-                delivered.onOwnerThread.push_back(QThread::currentThread() == qApp->thread());
+                delivered.onOwnerThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
             });
             runs.Submit(c.job);
             QVERIFY2(runs.Busy(), c.name);
