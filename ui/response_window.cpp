@@ -462,7 +462,11 @@ void ResponseWindow::Request(float alfa)
     if (design_)
         lastModel = design_->model;
     try {
-        design_ = modalsynth::analysis::MakeDesign(snapshot_, formChoice, alfa, overlays_->Settings());
+        // The same read and pattern (a slider step): the model is kept, not read again.
+        design_ = design_ && design_->snapshot == snapshot_ && design_->formChoice == formChoice
+                      ? modalsynth::analysis::WithAlfa(*design_, alfa)
+                      : modalsynth::analysis::MakeDesign(snapshot_, formChoice, alfa);
+        design_->settings = overlays_->Settings();
     } catch (const std::exception&) {
         status_->setText(QStringLiteral("Файл параметров не читается: ") +
                          QString::fromStdString(modalsynth::FailureReason(std::current_exception())));
