@@ -1,8 +1,8 @@
-#include "clipped_response.h"
+#include "analysis/clipped_response.h"
 
-#include "coefficients.h"
-#include "exceptions.h"
-#include "step_response_passes.h"
+#include "model/coefficients.h"
+#include "model/exceptions.h"
+#include "model/step_response_passes.h"
 
 #include <cmath>
 

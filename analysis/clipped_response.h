@@ -1,8 +1,8 @@
 #pragma once
 
-#include "design_analysis.h"
-#include "design_run.h"
-#include "parallel_for.h"
+#include "analysis/design_analysis.h"
+#include "analysis/design_run.h"
+#include "analysis/parallel_for.h"
 
 #include <optional>
 #include <stop_token>

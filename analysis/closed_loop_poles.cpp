@@ -1,7 +1,7 @@
-#include "closed_loop_poles.h"
+#include "analysis/closed_loop_poles.h"
 
-#include "coefficients.h"
-#include "exceptions.h"
+#include "model/coefficients.h"
+#include "model/exceptions.h"
 
 #include <Eigen/Dense>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design.h"
+#include "analysis/design.h"
 
-#include "parameter_reading.h"
+#include "params/parameter_reading.h"
 
 #include <utility>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "model_state.h"
-#include "parameter_snapshot.h"
-#include "plant_spread.h"
-#include "synthesis_engine.h"
+#include "model/model_state.h"
+#include "params/parameter_snapshot.h"
+#include "analysis/plant_spread.h"
+#include "engine/synthesis_engine.h"
 
 #include <memory>
 #include <optional>

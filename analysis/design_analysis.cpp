@@ -1,7 +1,7 @@
-#include "design_analysis.h"
+#include "analysis/design_analysis.h"
 
-#include "coefficients.h"
-#include "design_run.h"
+#include "model/coefficients.h"
+#include "analysis/design_run.h"
 
 #include <algorithm>
 #include <utility>

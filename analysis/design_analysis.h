@@ -1,8 +1,8 @@
 #pragma once
 
-#include "closed_loop_poles.h"
-#include "model_state.h"
-#include "step_metrics.h"
+#include "analysis/closed_loop_poles.h"
+#include "model/model_state.h"
+#include "analysis/step_metrics.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "design_run.h"
+#include "analysis/design_run.h"
 
-#include "step_response_passes.h"
+#include "model/step_response_passes.h"
 
 namespace modalsynth::analysis {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "design_analysis.h"
+#include "analysis/design_analysis.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,10 +1,10 @@
-#include "euler_check.h"
+#include "analysis/euler_check.h"
 
-#include "closed_loop_poles.h"
-#include "coefficients.h"
-#include "exceptions.h"
-#include "parallel_for.h"
-#include "step_response.h"
+#include "analysis/closed_loop_poles.h"
+#include "model/coefficients.h"
+#include "model/exceptions.h"
+#include "analysis/parallel_for.h"
+#include "model/step_response.h"
 
 #include <algorithm>
 

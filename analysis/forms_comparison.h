@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model_state.h"
-#include "parameter_snapshot.h"
-#include "pole_pattern.h"
-#include "step_metrics.h"
+#include "model/model_state.h"
+#include "params/parameter_snapshot.h"
+#include "model/pole_pattern.h"
+#include "analysis/step_metrics.h"
 
 #include <array>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "frequency_response.h"
+#include "analysis/frequency_response.h"
 
 #include <algorithm>
 #include <cmath>

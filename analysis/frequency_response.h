@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loop_margins.h"
-#include "plant_input_loop.h"
+#include "analysis/loop_margins.h"
+#include "analysis/plant_input_loop.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
-#include "loop_margins.h"
+#include "analysis/loop_margins.h"
 
-#include "closed_loop_poles.h"
+#include "analysis/closed_loop_poles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "margins_along_alfa.h"
+#include "analysis/margins_along_alfa.h"
 
-#include "coefficients.h"
-#include "exceptions.h"
-#include "plant_input_loop.h"
-#include "step_response.h"
+#include "model/coefficients.h"
+#include "model/exceptions.h"
+#include "analysis/plant_input_loop.h"
+#include "model/step_response.h"
 
 namespace modalsynth::analysis {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "loop_margins.h"
-#include "model_state.h"
-#include "parallel_for.h"
+#include "analysis/loop_margins.h"
+#include "model/model_state.h"
+#include "analysis/parallel_for.h"
 
 #include <optional>
 #include <stop_token>

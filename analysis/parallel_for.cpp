@@ -1,4 +1,4 @@
-#include "parallel_for.h"
+#include "analysis/parallel_for.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "available_cores.h"
+#include "model/available_cores.h"
 
 #include <cstddef>
 #include <functional>

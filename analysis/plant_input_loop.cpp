@@ -1,4 +1,4 @@
-#include "plant_input_loop.h"
+#include "analysis/plant_input_loop.h"
 
 namespace modalsynth::analysis {
 

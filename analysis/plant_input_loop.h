@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loop_margins.h"
-#include "model_state.h"
+#include "analysis/loop_margins.h"
+#include "model/model_state.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
-#include "plant_spread.h"
+#include "analysis/plant_spread.h"
 
-#include "closed_loop_poles.h"
-#include "coefficients.h"
-#include "exceptions.h"
+#include "analysis/closed_loop_poles.h"
+#include "model/coefficients.h"
+#include "model/exceptions.h"
 
 #include <algorithm>
 #include <random>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "design_run.h"
-#include "parallel_for.h"
+#include "analysis/design_run.h"
+#include "analysis/parallel_for.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "step_metrics.h"
+#include "analysis/step_metrics.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,134 +1,11 @@
-#include "stored_designs.h"
+#include "analysis/stored_designs.h"
 
-#include "design_analysis.h"
-#include "file_store.h"
-#include "shortest_text.h"
-
-#include <nlohmann/json.hpp>
+#include "analysis/design_analysis.h"
+#include "params/shortest_text.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace modalsynth::analysis {
-namespace {
-
-using nlohmann::json;
-
-constexpr const char* kListKey = "stored_designs";
-
-json Optional(const std::optional<double>& value)
-{
-    return value ? json(*value) : json(nullptr);
-}
-
-json Poles(const std::vector<std::complex<double>>& poles)
-{
-    json list = json::array();
-    for (const std::complex<double>& pole : poles)
-        list.push_back({pole.real(), pole.imag()});
-    return list;
-}
-
-// Reading: every misfit throws this with the reason, which Load returns.
-struct Misfit {
-    std::string reason;
-};
-
-const json& Field(const json& object, const char* key)
-{
-    if (!object.contains(key))
-        throw Misfit{std::string("нет поля «") + key + "»"};
-    return object[key];
-}
-
-double Number(const json& value, const char* key)
-{
-    if (!value.is_number() || !std::isfinite(value.get<double>()))
-        throw Misfit{std::string("поле «") + key + "» — не число"};
-    return value.get<double>();
-}
-
-std::optional<double> OptionalNumber(const json& object, const char* key)
-{
-    const json& value = Field(object, key);
-    if (value.is_null())
-        return std::nullopt;
-    return Number(value, key);
-}
-
-std::vector<std::complex<double>> ReadPoles(const json& object, const char* key)
-{
-    const json& list = Field(object, key);
-    if (!list.is_array())
-        throw Misfit{std::string("поле «") + key + "» — не список"};
-    std::vector<std::complex<double>> poles;
-    for (const json& pole : list) {
-        if (!pole.is_array() || pole.size() != 2)
-            throw Misfit{std::string("в поле «") + key + "» полюс не пара [Re, Im]"};
-        poles.emplace_back(Number(pole[0], key), Number(pole[1], key));
-    }
-    return poles;
-}
-
-std::vector<StoredDesign::Point> ReadCurve(const json& object, const char* key)
-{
-    const json& list = Field(object, key);
-    if (!list.is_array())
-        throw Misfit{std::string("поле «") + key + "» — не список"};
-    std::vector<StoredDesign::Point> curve;
-    for (const json& point : list) {
-        if (!point.is_array() || point.size() != 2)
-            throw Misfit{std::string("в поле «") + key + "» точка не пара [t, значение]"};
-        curve.push_back({Number(point[0], key), Number(point[1], key)});
-    }
-    return curve;
-}
-
-json Curve(const std::vector<StoredDesign::Point>& curve)
-{
-    json list = json::array();
-    for (const StoredDesign::Point& point : curve)
-        list.push_back({point.t, point.value});
-    return list;
-}
-
-StoredDesign ReadDesign(const json& object)
-{
-    if (!object.is_object())
-        throw Misfit{"элемент списка — не объект"};
-    StoredDesign design;
-    const json& name = Field(object, "name");
-    if (!name.is_string())
-        throw Misfit{"поле «name» — не строка"};
-    design.name = name.get<std::string>();
-    const json& form = Field(object, "form");
-    const auto known = std::find(kPoleFormKeys.begin(), kPoleFormKeys.end(), form.is_string() ? form.get<std::string>() : "");
-    if (known == kPoleFormKeys.end())
-        throw Misfit{"неизвестная форма в поле «form»"};
-    design.form = static_cast<PoleForm>(known - kPoleFormKeys.begin());
-    design.c2 = Number(Field(object, "c2"), "c2");
-    design.c1 = Number(Field(object, "c1"), "c1");
-    const double alfa = Number(Field(object, "alfa"), "alfa");
-    if (!std::isfinite(static_cast<float>(alfa)))
-        throw Misfit{"поле «alfa» вне диапазона 32-битных чисел"};
-    design.alfa = static_cast<float>(alfa);
-    const json& visible = Field(object, "visible");
-    if (!visible.is_boolean())
-        throw Misfit{"поле «visible» — не true или false"};
-    design.visible = visible.get<bool>();
-    design.e = OptionalNumber(object, "e");
-    design.umax = OptionalNumber(object, "umax");
-    design.overshootPercent = OptionalNumber(object, "overshoot_percent");
-    design.settlingTime5 = OptionalNumber(object, "settling_time_5");
-    design.trueDegreeOfStability = OptionalNumber(object, "true_degree_of_stability");
-    design.designPoles = ReadPoles(object, "design_poles");
-    design.truePoles = ReadPoles(object, "true_poles");
-    design.y = ReadCurve(object, "y");
-    design.u = ReadCurve(object, "u");
-    return design;
-}
-
-}  // namespace
 
 std::string DefaultDesignName(PoleForm form, float alfa)
 {
@@ -181,73 +58,10 @@ void StoredDesigns::SetVisible(std::size_t index, bool visible)
     designs_.at(index).visible = visible;
 }
 
-std::string StoredDesigns::ToJson() const
+void StoredDesigns::Replace(std::vector<StoredDesign> designs)
 {
-    json list = json::array();
-    for (const StoredDesign& d : designs_) {
-        list.push_back({{"name", d.name},
-                        {"form", kPoleFormKeys[static_cast<std::size_t>(d.form)]},
-                        {"c2", d.c2},
-                        {"c1", d.c1},
-                        {"alfa", d.alfa},
-                        {"visible", d.visible},
-                        {"e", Optional(d.e)},
-                        {"umax", Optional(d.umax)},
-                        {"overshoot_percent", Optional(d.overshootPercent)},
-                        {"settling_time_5", Optional(d.settlingTime5)},
-                        {"true_degree_of_stability", Optional(d.trueDegreeOfStability)},
-                        {"design_poles", Poles(d.designPoles)},
-                        {"true_poles", Poles(d.truePoles)},
-                        {"y", Curve(d.y)},
-                        {"u", Curve(d.u)}});
-    }
-    return json{{kListKey, list}}.dump(1) + "\n";
-}
-
-void StoredDesigns::Save(const std::filesystem::path& file) const
-{
-    WriteFileAtomically(file, ToJson());
-}
-
-std::optional<std::string> StoredDesigns::Load(const std::filesystem::path& file)
-{
-    std::optional<std::string> text;
-    try {
-        text = ReadWholeFile(file);
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    if (!text)
-        return "файла «" + file.string() + "» нет";
-    return LoadJson(*text);
-}
-
-std::optional<std::string> StoredDesigns::LoadJson(const std::string& text)
-{
-    const json document = json::parse(text, nullptr, false);
-    if (document.is_discarded())
-        return std::string("файл не в формате JSON");
-    try {
-        if (!document.is_object())
-            throw Misfit{"файл — не объект JSON"};
-        const json& list = Field(document, kListKey);
-        if (!list.is_array())
-            throw Misfit{std::string("поле «") + kListKey + "» — не список"};
-        if (list.size() > kMost)
-            throw Misfit{"больше " + std::to_string(kMost) + " расчетов"};
-        std::vector<StoredDesign> designs;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            try {
-                designs.push_back(ReadDesign(list[i]));
-            } catch (const Misfit& misfit) {
-                throw Misfit{"расчет " + std::to_string(i + 1) + ": " + misfit.reason};
-            }
-        }
-        designs_ = std::move(designs);
-    } catch (const Misfit& misfit) {
-        return misfit.reason;
-    }
-    return std::nullopt;
+    designs.resize(std::min(designs.size(), kMost));
+    designs_ = std::move(designs);
 }
 
 }  // namespace modalsynth::analysis

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "pole_pattern.h"
+#include "model/pole_pattern.h"
 
 #include <complex>
 #include <cstddef>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +39,8 @@ StoredDesign StoreDesign(const DesignReport& report, PoleForm form, PatternShape
                          std::vector<StoredDesign::Point> y, std::vector<StoredDesign::Point> u);
 
 // The stored designs, at most kMost, in the order they were stored. They live
-// while the program runs; a JSON file keeps them.
+// while the program runs; a JSON file keeps them (formats/stored_designs_json.h,
+// output/stored_designs_file.h).
 class StoredDesigns {
 public:
     static constexpr std::size_t kMost = 8;
@@ -52,15 +52,8 @@ public:
     void Rename(std::size_t index, std::string name);
     void SetVisible(std::size_t index, bool visible);
 
-    // The designs as JSON text: {"stored_designs": [...]}.
-    std::string ToJson() const;
-    // Writes ToJson to the file atomically. Throws FileError.
-    void Save(const std::filesystem::path& file) const;
-    // Replaces the designs by those of the file; when the file cannot be read
-    // or does not fit, nothing changes and the reason is returned.
-    std::optional<std::string> Load(const std::filesystem::path& file);
-    // The same, of JSON text.
-    std::optional<std::string> LoadJson(const std::string& text);
+    // Replaces the designs by these, the first kMost of them.
+    void Replace(std::vector<StoredDesign> designs);
 
 private:
     std::vector<StoredDesign> designs_;

@@ -1,7 +1,7 @@
-#include "sweep_checks.h"
+#include "analysis/sweep_checks.h"
 
-#include "shortest_text.h"
-#include "swept_alfas.h"
+#include "params/shortest_text.h"
+#include "analysis/swept_alfas.h"
 
 #include <cmath>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "euler_check.h"
-#include "model_state.h"
-#include "u0_limit.h"
+#include "analysis/euler_check.h"
+#include "model/model_state.h"
+#include "analysis/u0_limit.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sweep_summary.h"
+#include "analysis/sweep_summary.h"
 
-#include "log_format.h"
-#include "sweep_step.h"
+#include "params/log_format.h"
+#include "model/sweep_step.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "chart_recorder.h"
-#include "design_analysis.h"
-#include "engine_interfaces.h"
-#include "model_state.h"
+#include "engine/chart_recorder.h"
+#include "analysis/design_analysis.h"
+#include "engine/engine_interfaces.h"
+#include "model/model_state.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "swept_alfas.h"
+#include "analysis/swept_alfas.h"
 
-#include "sweep_step.h"
+#include "model/sweep_step.h"
 
 #include <cmath>
 

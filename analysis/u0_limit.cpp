@@ -1,8 +1,8 @@
-#include "u0_limit.h"
+#include "analysis/u0_limit.h"
 
-#include "coefficients.h"
-#include "exceptions.h"
-#include "step_response.h"
+#include "model/coefficients.h"
+#include "model/exceptions.h"
+#include "model/step_response.h"
 
 #include <algorithm>
 #include <cmath>

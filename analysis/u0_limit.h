@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chart_recorder.h"
-#include "model_state.h"
+#include "engine/chart_recorder.h"
+#include "model/model_state.h"
 
 #include <optional>
 #include <stop_token>

@@ -1,15 +1,15 @@
 // Speed of the analyses beyond the synthesis: the margins of one design and
 // along alfa, the clipped pass against the linear one, and the spread of the
 // shipped plant. Prints the clipped / linear ratio after the table.
-#include "bench_ratios.h"
-#include "clipped_response.h"
-#include "coefficients.h"
-#include "float_ops.h"
-#include "margins_along_alfa.h"
-#include "swept_alfas.h"
-#include "plant_input_loop.h"
-#include "plant_spread.h"
-#include "step_response_passes.h"
+#include "bench/bench_ratios.h"
+#include "analysis/clipped_response.h"
+#include "model/coefficients.h"
+#include "model/float_ops.h"
+#include "analysis/margins_along_alfa.h"
+#include "analysis/swept_alfas.h"
+#include "analysis/plant_input_loop.h"
+#include "analysis/plant_spread.h"
+#include "model/step_response_passes.h"
 
 #include <benchmark/benchmark.h>
 

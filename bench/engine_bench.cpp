@@ -1,11 +1,11 @@
 // Speed of the simulation pass against its latency floor, and of the sweep,
 // sequential and on worker threads. Prints the two ratios after the table.
-#include "bench_ratios.h"
-#include "coefficients.h"
-#include "float_ops.h"
-#include "null_sinks.h"
-#include "step_response.h"
-#include "synthesis_engine.h"
+#include "bench/bench_ratios.h"
+#include "model/coefficients.h"
+#include "model/float_ops.h"
+#include "engine/null_sinks.h"
+#include "model/step_response.h"
+#include "engine/synthesis_engine.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Speed of the pole patterns' comparison on the shipped parameter file: five
 // sweeps of 20 alfa values (the four standard patterns and a custom one),
 // their exact u0 limits and their designs at the optimum, on all cores.
-#include "forms_comparison.h"
-#include "parallel_for.h"
+#include "analysis/forms_comparison.h"
+#include "analysis/parallel_for.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // up to the crossing, then the bisection) and the Euler check along a sweep
 // of 10^4 alfa values; both checks after a sweep of 2,300 alfa values with
 // tfinite = 50, from the sweep's umax points and without them.
-#include "euler_check.h"
-#include "sweep_checks.h"
-#include "swept_alfas.h"
-#include "u0_limit.h"
+#include "analysis/euler_check.h"
+#include "analysis/sweep_checks.h"
+#include "analysis/swept_alfas.h"
+#include "analysis/u0_limit.h"
 
 #include <benchmark/benchmark.h>
 

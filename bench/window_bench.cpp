@@ -3,12 +3,12 @@
 // Qt's offscreen platform, against the engine's sweep alone; how soon Esc
 // stops a sweep of long runs; the chart's cost per point; the peak memory a
 // 10^5-point sweep adds.
-#include "TForm1.h"
-#include "bench_ratios.h"
-#include "chart_recorder.h"
-#include "null_sinks.h"
-#include "response_window.h"
-#include "synthesis_engine.h"
+#include "ui/TForm1.h"
+#include "bench/bench_ratios.h"
+#include "engine/chart_recorder.h"
+#include "engine/null_sinks.h"
+#include "ui/response_window.h"
+#include "engine/synthesis_engine.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "alfa_text.h"
+#include "charts/alfa_text.h"
 
-#include "shortest_text.h"
+#include "params/shortest_text.h"
 
 QString AlfaText(float alfa, std::string_view separator)
 {
-    QString text = QString::fromStdString(modalsynth::analysis::ShortestText(alfa));
+    QString text = QString::fromStdString(modalsynth::ShortestText(alfa));
     text.replace(QLatin1Char('.'), QString::fromUtf8(separator.data(), static_cast<qsizetype>(separator.size())));
     return text;
 }

@@ -1,8 +1,8 @@
-#include "bode_chart.h"
+#include "charts/bode_chart.h"
 
-#include "chart_style.h"
-#include "chart_title.h"
-#include "wrapped_legend.h"
+#include "charts/chart_style.h"
+#include "charts/chart_title.h"
+#include "charts/wrapped_legend.h"
 
 #include <QtCharts/QLegendMarker>
 

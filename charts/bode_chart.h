@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frequency_response.h"
+#include "analysis/frequency_response.h"
 
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chart_overlay_text.h"
+#include "charts/chart_overlay_text.h"
 
 #include <QBrush>
 #include <QCursor>

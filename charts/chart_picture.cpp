@@ -1,4 +1,4 @@
-#include "chart_picture.h"
+#include "charts/chart_picture.h"
 
 #include <QBuffer>
 #include <QPainter>

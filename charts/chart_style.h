@@ -1,6 +1,6 @@
 #pragma once
 
-#include "nice_scale.h"
+#include "charts/nice_scale.h"
 
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>

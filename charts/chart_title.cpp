@@ -1,4 +1,4 @@
-#include "chart_title.h"
+#include "charts/chart_title.h"
 
 void TitleForAlfa(QChart* chart, const QString& title, const QString& alfaText, bool notCurrent)
 {

@@ -1,8 +1,8 @@
-#include "margins_chart.h"
+#include "charts/margins_chart.h"
 
-#include "alfa_text.h"
-#include "chart_style.h"
-#include "wrapped_legend.h"
+#include "charts/alfa_text.h"
+#include "charts/chart_style.h"
+#include "charts/wrapped_legend.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "margins_along_alfa.h"
+#include "analysis/margins_along_alfa.h"
 
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>

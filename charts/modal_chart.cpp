@@ -1,6 +1,6 @@
-#include "modal_chart.h"
+#include "charts/modal_chart.h"
 
-#include "chart_style.h"
+#include "charts/chart_style.h"
 
 #include <QCursor>
 #include <QToolTip>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chart_overlay_text.h"
-#include "engine_interfaces.h"
-#include "sweep_checks.h"
-#include "sweep_summary.h"
-#include "thinned_curve.h"
+#include "charts/chart_overlay_text.h"
+#include "engine/engine_interfaces.h"
+#include "analysis/sweep_checks.h"
+#include "analysis/sweep_summary.h"
+#include "charts/thinned_curve.h"
 
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QChart>

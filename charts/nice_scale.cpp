@@ -1,4 +1,4 @@
-#include "nice_scale.h"
+#include "charts/nice_scale.h"
 
 #include <algorithm>
 #include <cmath>

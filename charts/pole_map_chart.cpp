@@ -1,6 +1,6 @@
-#include "pole_map_chart.h"
+#include "charts/pole_map_chart.h"
 
-#include "chart_style.h"
+#include "charts/chart_style.h"
 
 #include <QGraphicsScene>
 #include <QtCharts/QLegendMarker>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "design_analysis.h"
-#include "wrapped_legend.h"
-#include "zoomable_chart_view.h"
+#include "analysis/design_analysis.h"
+#include "charts/wrapped_legend.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QGraphicsSimpleTextItem>
 #include <QRectF>

@@ -1,7 +1,7 @@
-#include "response_chart.h"
+#include "charts/response_chart.h"
 
-#include "chart_style.h"
-#include "chart_title.h"
+#include "charts/chart_style.h"
+#include "charts/chart_title.h"
 
 #include <QtCharts/QLegendMarker>
 

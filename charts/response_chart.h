@@ -1,8 +1,8 @@
 #pragma once
 
-#include "design_analysis.h"
-#include "thinned_curve.h"
-#include "wrapped_legend.h"
+#include "analysis/design_analysis.h"
+#include "charts/thinned_curve.h"
+#include "charts/wrapped_legend.h"
 
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>

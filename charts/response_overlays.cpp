@@ -1,4 +1,4 @@
-#include "response_overlays.h"
+#include "charts/response_overlays.h"
 
 #include <algorithm>
 

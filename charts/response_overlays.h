@@ -1,8 +1,8 @@
 #pragma once
 
-#include "plant_spread.h"
-#include "response_chart.h"
-#include "thinned_curve.h"
+#include "analysis/plant_spread.h"
+#include "charts/response_chart.h"
+#include "charts/thinned_curve.h"
 
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QLineSeries>

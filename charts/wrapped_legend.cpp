@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "wrapped_legend.h"
+#include "charts/wrapped_legend.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsLayout>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "zoomable_chart_view.h"
+#include "charts/zoomable_chart_view.h"
 
-#include "chart_style.h"
+#include "charts/chart_style.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli_options.h"
-#include "output_file.h"
-#include "picture_module.h"
-#include "synthesis_engine.h"
+#include "cli/cli_options.h"
+#include "output/output_file.h"
+#include "pictures/picture_module.h"
+#include "engine/synthesis_engine.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,18 +3,18 @@
 // checked before a command starts; every output file is written whole or not
 // at all. Text output loads no Qt: pictures and reports come from a module
 // loaded only when --png, --svg, --pdf or --html is given.
-#include "cli_options.h"
-#include "command.h"
-#include "error_text.h"
-#include "exit_error.h"
-#include "number_text.h"
-#include "parameter_location.h"
-#include "parameters_json.h"
-#include "parameter_warnings.h"
-#include "path_checks.h"
-#include "picture_module_loader.h"
-#include "standard_streams.h"
-#include "system_text.h"
+#include "cli/cli_options.h"
+#include "cli/command.h"
+#include "engine/error_text.h"
+#include "output/exit_error.h"
+#include "params/number_text.h"
+#include "params/parameter_location.h"
+#include "formats/parameters_json.h"
+#include "params/parameter_warnings.h"
+#include "cli/path_checks.h"
+#include "cli/picture_module_loader.h"
+#include "output/standard_streams.h"
+#include "output/system_text.h"
 
 #include <clocale>
 #include <exception>
@@ -35,7 +35,7 @@ int Run(const cli::CliOptions& options)
     }
     cli::CheckOutputsApart(options, paramFile);
 
-    cli::StdoutLog log;
+    StdoutLog log;
     SynthesisEngine engine(paramFile, log);
     cli::CommandContext context{options, engine};
     for (const auto& [given, opened] : {std::pair(&options.csv, &context.csv), std::pair(&options.json, &context.json),
@@ -51,7 +51,7 @@ int Run(const cli::CliOptions& options)
     // Values present but not read take their defaults silently in the log;
     // standard error says which and why, from the text the command reads.
     engine.onParameterText = [&context](const ParameterSnapshot& snapshot) {
-        context.parameterFileRead = cli::FileRead(snapshot);
+        context.parameterFileRead = formats::FileRead(snapshot);
         for (const std::string& warning : ParameterWarnings(snapshot, DecimalSeparator()))
             std::cerr << warning << '\n';
     };
@@ -78,27 +78,27 @@ int main(int argc, char** argv)
     const std::optional<cli::CliOptions> options = cli::ParseCliOptions(args, &whyNot);
     if (!options) {
         std::cerr << "modalsynth-cli: " << whyNot << "\n" << cli::kUsage;
-        return cli::kExitUsage;
+        return kExitUsage;
     }
     try {
         if (options->command == cli::Command::Help) {
             std::cout << cli::kUsage;
-            cli::CheckStdout();
+            CheckStdout();
             return 0;
         }
         return Run(*options);
-    } catch (const cli::ExitError& error) {
-        std::cerr << (error.Status() == cli::kExitUsage ? "modalsynth-cli: " : "") << error.what() << '\n';
+    } catch (const ExitError& error) {
+        std::cerr << (error.Status() == kExitUsage ? "modalsynth-cli: " : "") << error.what() << '\n';
         return error.Status();
     } catch (const std::filesystem::filesystem_error& error) {
         // E.g. the search for the parameter file (no /proc, a folder that may not be read).
-        std::cerr << "Ошибка файловой системы: " << cli::ShownPath(error.path1().string()) << ": "
-                  << cli::SystemReason(error.code().value()) << '\n';
-        return cli::kExitError;
+        std::cerr << "Ошибка файловой системы: " << ShownPath(error.path1().string()) << ": "
+                  << SystemReason(error.code().value()) << '\n';
+        return kExitError;
     } catch (const std::exception& error) {
         std::cout.clear();
         std::cout.flush();
         std::cerr << ErrorBoxText(error.what()) << '\n';
-        return cli::kExitError;
+        return kExitError;
     }
 }

@@ -1,8 +1,8 @@
-#include "path_checks.h"
+#include "cli/path_checks.h"
 
-#include "exit_error.h"
-#include "followed_links.h"
-#include "system_text.h"
+#include "output/exit_error.h"
+#include "params/followed_links.h"
+#include "output/system_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,12 +1,13 @@
-#include "picture_module_loader.h"
+#include "cli/picture_module_loader.h"
 
-#include "exit_error.h"
-#include "system_text.h"
+#include "output/exit_error.h"
+#include "output/system_text.h"
 
 #include <dlfcn.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 
 namespace modalsynth::cli {
 namespace {
@@ -15,11 +16,15 @@ std::filesystem::path ModulePath()
 {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path besideProgram = program.parent_path() / MODALSYNTH_PICTURE_MODULE_RELATIVE;
-        if (std::filesystem::exists(besideProgram, error))
-            return besideProgram;
-    }
+    if (error)
+        return MODALSYNTH_PICTURE_MODULE_INSTALLED;
+    const std::filesystem::path besideProgram = program.parent_path() / MODALSYNTH_PICTURE_MODULE_RELATIVE;
+    // A program of the build tree draws with its own tree's module or not at
+    // all: an installed one may be of another version.
+    if (std::filesystem::equivalent(program.parent_path(), MODALSYNTH_BUILD_TREE_BINDIR, error))
+        return besideProgram;
+    if (std::filesystem::exists(besideProgram, error))
+        return besideProgram;
     return MODALSYNTH_PICTURE_MODULE_INSTALLED;
 }
 
@@ -34,11 +39,19 @@ const pictures::PictureModule& Load()
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
         throw ExitError(kExitError, what + "ошибка загрузчика (" + ShownPath(::dlerror()) + ")");
+    // Nothing of the table is touched before the versions agree.
+    const auto version =
+        reinterpret_cast<pictures::PictureModuleVersionEntry>(::dlsym(handle, pictures::kPictureModuleVersionEntry));
+    const char* moduleVersion = version != nullptr ? version() : nullptr;
+    const std::string shownVersion = moduleVersion != nullptr ? ShownPath(moduleVersion) : "не указана";
+    if (moduleVersion == nullptr || std::string_view(moduleVersion) != pictures::kPictureModuleVersion)
+        throw ExitError(kExitError, what + "версия модуля " + shownVersion + ", а программе нужна версия " +
+                                        pictures::kPictureModuleVersion);
     const auto entry =
         reinterpret_cast<pictures::PictureModuleEntry>(::dlsym(handle, pictures::kPictureModuleEntry));
     const pictures::PictureModule* module = entry != nullptr ? entry() : nullptr;
-    if (module == nullptr || module->version != pictures::kPictureModuleVersion)
-        throw ExitError(kExitError, what + "модуль другой версии");
+    if (module == nullptr)
+        throw ExitError(kExitError, what + "в модуле нет таблицы рисунков");
     return *module;
 }
 

@@ -1,6 +1,6 @@
-#include "points_csv.h"
+#include "cli/points_csv.h"
 
-#include "csv_number.h"
+#include "cli/csv_number.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart_recorder.h"
+#include "engine/chart_recorder.h"
 
 #include <string>
 

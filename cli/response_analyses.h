@@ -1,12 +1,12 @@
 #pragma once
 
-#include "cli_options.h"
-#include "clipped_response.h"
-#include "design_analysis.h"
-#include "loop_margins.h"
-#include "plant_spread.h"
-#include "engine_interfaces.h"
-#include "output_file.h"
+#include "cli/cli_options.h"
+#include "analysis/clipped_response.h"
+#include "analysis/design_analysis.h"
+#include "analysis/loop_margins.h"
+#include "analysis/plant_spread.h"
+#include "engine/engine_interfaces.h"
+#include "output/output_file.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,10 +20,5 @@ namespace modalsynth::cli {
 nlohmann::json RunResponseAnalyses(const CliOptions& options, const ModelParameters& model,
                                    const analysis::DesignReport& report, LogSink& log,
                                    analysis::TrajectorySink* clippedRows, OutputFile* envelopeCsv);
-
-// The objects of the keys `margins`, `saturated` and `spread`.
-nlohmann::json MarginsJson(const analysis::LoopMargins& margins);
-nlohmann::json SaturatedJson(const analysis::ClippedReport& report);
-nlohmann::json SpreadJson(const analysis::SpreadReport& report);
 
 }  // namespace modalsynth::cli

@@ -1,8 +1,8 @@
 // coefficients ALFA: the coefficient command, as the window's button runs it.
-#include "command.h"
+#include "cli/command.h"
 
-#include "exit_error.h"
-#include "standard_streams.h"
+#include "output/exit_error.h"
+#include "output/standard_streams.h"
 
 namespace modalsynth::cli {
 

@@ -1,14 +1,14 @@
 // forms: the pole patterns side by side on the parameter file, each swept by
 // the sweep's own rule, with its exact u0 limit, its design at the optimum
 // and at the u0 limit (ranked by e there); the table as text, CSV and JSON.
-#include "command.h"
+#include "cli/command.h"
 
-#include "csv_number.h"
-#include "forms_comparison.h"
-#include "log_format.h"
-#include "optional_json.h"
-#include "parallel_for.h"
-#include "standard_streams.h"
+#include "cli/csv_number.h"
+#include "analysis/forms_comparison.h"
+#include "params/log_format.h"
+#include "formats/optional_json.h"
+#include "analysis/parallel_for.h"
+#include "output/standard_streams.h"
 
 #include <nlohmann/json.hpp>
 
@@ -45,7 +45,7 @@ void AddColumns(const std::vector<FormRow>& rows, std::size_t i, const std::arra
                 (IsBest(rows, i, column) ? "*" : "");
         csv += ',' + (value ? CsvNumber(*value) : std::string());
         if (column.inJson)
-            object[column.key] = OptionalJson(value);
+            object[column.key] = formats::OptionalJson(value);
     }
 }
 
@@ -94,7 +94,7 @@ int RunForms(CommandContext& context)
         log.AppendLine(line);
 
         csv += ',' + (row.limitRank ? std::to_string(*row.limitRank) : std::string());
-        object["u0_limit_rank"] = OptionalJson(row.limitRank);
+        object["u0_limit_rank"] = formats::OptionalJson(row.limitRank);
         std::string figures;
         AddColumns(rows, i, kLimitColumns, figures, csv, object);
         limitLines[i] = !row.u0LimitAlfa
@@ -102,7 +102,7 @@ int RunForms(CommandContext& context)
                             : (row.limitRank ? std::to_string(*row.limitRank) + ". " : std::string()) +
                                   FormName(row.form) + ":" + FormatLine(" alfa(u0)=%.4f", {*row.u0LimitAlfa}) + figures;
         csv += ',' + (row.noLimitReason ? '"' + *row.noLimitReason + '"' : std::string()) + '\n';
-        object["u0_limit_reason"] = OptionalJson(row.noLimitReason);
+        object["u0_limit_reason"] = formats::OptionalJson(row.noLimitReason);
         json.push_back(object);
     }
     log.AppendLine("При наибольшей alfa из 4 значащих цифр с umax ≤ u0, по возрастанию e (* — лучшее в столбце):");

@@ -1,13 +1,13 @@
 // margins: the margins of the loop broken at the plant input and e of the
 // clipped loop along the sweep's alfa values; the table as CSV.
-#include "command.h"
+#include "cli/command.h"
 
-#include "clipped_response.h"
-#include "csv_number.h"
-#include "log_format.h"
-#include "margins_along_alfa.h"
-#include "swept_alfas.h"
-#include "standard_streams.h"
+#include "analysis/clipped_response.h"
+#include "cli/csv_number.h"
+#include "params/log_format.h"
+#include "analysis/margins_along_alfa.h"
+#include "analysis/swept_alfas.h"
+#include "output/standard_streams.h"
 
 #include <algorithm>
 #include <optional>

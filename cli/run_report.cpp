@@ -2,12 +2,12 @@
 // of the sweep and of the design for ALFA (the sweep's optimum by default) as
 // PDF and HTML, laid out by the picture module. Standard error warns about the
 // sweep's result as `sweep` does.
-#include "command.h"
+#include "cli/command.h"
 
-#include "exit_error.h"
-#include "report_content.h"
-#include "standard_streams.h"
-#include "sweep_summary.h"
+#include "output/exit_error.h"
+#include "report/report_content.h"
+#include "output/standard_streams.h"
+#include "analysis/sweep_summary.h"
 
 #include <exception>
 #include <memory>

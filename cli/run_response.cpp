@@ -1,14 +1,14 @@
 // response ALFA: the design for one alfa: the report on standard output, the
 // trajectory as CSV (streamed), the report as JSON, the chart as pictures.
-#include "command.h"
+#include "cli/command.h"
 
-#include "exit_error.h"
-#include "parameters_json.h"
-#include "response_analyses.h"
-#include "report_text.h"
-#include "response_json.h"
-#include "standard_streams.h"
-#include "trajectory_csv.h"
+#include "output/exit_error.h"
+#include "formats/parameters_json.h"
+#include "cli/response_analyses.h"
+#include "report/report_text.h"
+#include "formats/response_json.h"
+#include "output/standard_streams.h"
+#include "cli/trajectory_csv.h"
 
 #include <exception>
 #include <memory>
@@ -65,9 +65,9 @@ int RunResponse(CommandContext& context)
         log.AppendLine(line);
     nlohmann::json analyses = RunResponseAnalyses(context.options, engine.Parameters(), report, log,
                                                   csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
-    analyses.update(ParametersJson(engine.Parameters(), context.parameterFileRead));
+    analyses.update(formats::ParametersJson(engine.Parameters(), context.parameterFileRead));
     if (context.json)
-        context.json->Write(ResponseJson(report, analyses));
+        context.json->Write(formats::ResponseJson(report, analyses));
     if (report.fault) {
         CommitAll({Given(context.csv), Given(context.json)});
         std::rethrow_exception(report.fault);

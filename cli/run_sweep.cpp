@@ -1,13 +1,13 @@
 // sweep: the sweep, as the window's button runs it; the chart's points as CSV,
 // the sweep and its checks as JSON, and the chart as pictures. Standard error
 // warns where the optimum breaks the limit u0 and where the range falls short.
-#include "command.h"
+#include "cli/command.h"
 
-#include "null_sinks.h"
-#include "parameters_json.h"
-#include "points_csv.h"
-#include "standard_streams.h"
-#include "sweep_json.h"
+#include "engine/null_sinks.h"
+#include "formats/parameters_json.h"
+#include "cli/points_csv.h"
+#include "output/standard_streams.h"
+#include "formats/sweep_json.h"
 
 namespace modalsynth::cli {
 
@@ -40,8 +40,8 @@ int RunSweep(CommandContext& context)
          analysis::SweepWarnings(model, summary, failedRun, checks ? checks->u0LimitAlfa : std::nullopt))
         warnings.ShowMessage(line);
     if (context.json)
-        context.json->Write(SweepJson(chart, context.engine, *checks, summary, failedRun,
-                                      ParametersJson(context.engine.Parameters(), context.parameterFileRead)));
+        context.json->Write(formats::SweepJson(chart, context.engine, *checks, summary, failedRun,
+                                      formats::ParametersJson(context.engine.Parameters(), context.parameterFileRead)));
     if (context.pictures) {
         pictures::SweepMarks marks{.optimum = std::nullopt, .checks = *checks};
         if (const auto& optimum = context.engine.sweepOptimum)

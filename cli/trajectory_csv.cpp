@@ -1,6 +1,6 @@
-#include "trajectory_csv.h"
+#include "cli/trajectory_csv.h"
 
-#include "csv_number.h"
+#include "cli/csv_number.h"
 
 namespace modalsynth::cli {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "design_analysis.h"
-#include "output_file.h"
+#include "analysis/design_analysis.h"
+#include "output/output_file.h"
 
 namespace modalsynth::cli {
 

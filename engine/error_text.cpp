@@ -1,4 +1,4 @@
-#include "error_text.h"
+#include "engine/error_text.h"
 
 namespace modalsynth {
 

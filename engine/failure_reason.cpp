@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "failure_reason.h"
+#include "engine/failure_reason.h"
 
-#include "exceptions.h"
+#include "model/exceptions.h"
 
 #include <new>
 

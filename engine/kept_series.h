@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "chart_recorder.h"
+#include "engine/chart_recorder.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine_interfaces.h"
+#include "engine/engine_interfaces.h"
 
 // Front-end interfaces that discard everything: for runs whose output nobody
 // reads (benchmarks, fuzzing) or that nobody stops.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine_interfaces.h"
+#include "engine/engine_interfaces.h"
 
 #include <stop_token>
 #include <utility>

@@ -1,7 +1,7 @@
-#include "exceptions.h"
-#include "run_ahead.h"
-#include "sweep_step.h"
-#include "synthesis_engine.h"
+#include "model/exceptions.h"
+#include "model/run_ahead.h"
+#include "model/sweep_step.h"
+#include "engine/synthesis_engine.h"
 
 #include <cmath>
 #include <optional>

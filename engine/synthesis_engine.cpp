@@ -1,12 +1,12 @@
-#include "synthesis_engine.h"
+#include "engine/synthesis_engine.h"
 
-#include "coefficients.h"
-#include "pole_pattern.h"
-#include "float_ops.h"
-#include "number_text.h"
-#include "parameter_reading.h"
-#include "parameter_table.h"
-#include "step_response.h"
+#include "model/coefficients.h"
+#include "model/pole_pattern.h"
+#include "model/float_ops.h"
+#include "params/number_text.h"
+#include "params/parameter_reading.h"
+#include "params/parameter_table.h"
+#include "model/step_response.h"
 
 #include <vector>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "available_cores.h"
-#include "engine_interfaces.h"
-#include "log_format.h"
-#include "model_state.h"
-#include "parameter_snapshot.h"
-#include "parameter_table.h"
-#include "run_ahead.h"
+#include "model/available_cores.h"
+#include "engine/engine_interfaces.h"
+#include "params/log_format.h"
+#include "model/model_state.h"
+#include "params/parameter_snapshot.h"
+#include "params/parameter_table.h"
+#include "model/run_ahead.h"
 
 #include <filesystem>
 #include <functional>

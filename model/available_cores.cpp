@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "available_cores.h"
+#include "model/available_cores.h"
 
 #include <sched.h>
 

@@ -1,6 +1,6 @@
-#include "coefficients.h"
+#include "model/coefficients.h"
 
-#include "float_ops.h"
+#include "model/float_ops.h"
 
 namespace modalsynth {
 

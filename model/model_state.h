@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pole_pattern.h"
+#include "model/pole_pattern.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "pole_pattern.h"
+#include "model/pole_pattern.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "run_ahead.h"
+#include "model/run_ahead.h"
 
-#include "coefficients.h"
-#include "step_response.h"
-#include "sweep_step.h"
+#include "model/coefficients.h"
+#include "model/step_response.h"
+#include "model/sweep_step.h"
 
 #include <algorithm>
 #include <array>

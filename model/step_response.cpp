@@ -1,6 +1,6 @@
-#include "step_response.h"
+#include "model/step_response.h"
 
-#include "step_response_passes.h"
+#include "model/step_response_passes.h"
 
 namespace modalsynth {
 namespace {

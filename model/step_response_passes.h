@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exceptions.h"
-#include "float_ops.h"
-#include "model_state.h"
-#include "step_response.h"
+#include "model/exceptions.h"
+#include "model/float_ops.h"
+#include "model/model_state.h"
+#include "model/step_response.h"
 
 #include <stop_token>
 

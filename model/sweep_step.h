@@ -1,6 +1,6 @@
 #pragma once
 
-#include "float_ops.h"
+#include "model/float_ops.h"
 
 namespace modalsynth {
 

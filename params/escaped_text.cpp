@@ -1,4 +1,4 @@
-#include "escaped_text.h"
+#include "params/escaped_text.h"
 
 namespace modalsynth {
 namespace {

@@ -1,8 +1,8 @@
-#include "file_store.h"
+#include "params/file_store.h"
 
-#include "escaped_text.h"
-#include "followed_links.h"
-#include "whole_file_read.h"
+#include "params/escaped_text.h"
+#include "params/followed_links.h"
+#include "params/whole_file_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exceptions.h"
+#include "model/exceptions.h"
 
 #include <sys/types.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "followed_links.h"
+#include "params/followed_links.h"
 
 namespace modalsynth {
 

@@ -1,6 +1,6 @@
-#include "ini_lookup.h"
+#include "params/ini_lookup.h"
 
-#include "ini_syntax.h"
+#include "params/ini_syntax.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
-#include "ini_update.h"
+#include "params/ini_update.h"
 
-#include "ini_syntax.h"
+#include "params/ini_syntax.h"
 
 #include <optional>
 #include <vector>

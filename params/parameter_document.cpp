@@ -1,11 +1,11 @@
-#include "parameter_document.h"
+#include "params/parameter_document.h"
 
-#include "file_store.h"
-#include "ini_lookup.h"
-#include "ini_update.h"
-#include "number_text.h"
-#include "parameter_reading.h"
-#include "parameter_text.h"
+#include "params/file_store.h"
+#include "params/ini_lookup.h"
+#include "params/ini_update.h"
+#include "params/number_text.h"
+#include "params/parameter_reading.h"
+#include "params/parameter_text.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parameter_location.h"
-#include "parameter_table.h"
+#include "params/parameter_location.h"
+#include "params/parameter_table.h"
 
 #include <array>
 #include <cstddef>

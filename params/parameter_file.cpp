@@ -1,4 +1,4 @@
-#include "parameter_file.h"
+#include "params/parameter_file.h"
 
 namespace modalsynth {
 namespace {

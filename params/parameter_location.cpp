@@ -1,6 +1,6 @@
-#include "parameter_location.h"
+#include "params/parameter_location.h"
 
-#include "parameter_file.h"
+#include "params/parameter_file.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "parameter_reading.h"
+#include "params/parameter_reading.h"
 
-#include "float_ops.h"
-#include "ini_lookup.h"
-#include "number_text.h"
-#include "parameter_table.h"
-#include "parameter_text.h"
-#include "pole_pattern.h"
+#include "model/float_ops.h"
+#include "params/ini_lookup.h"
+#include "params/number_text.h"
+#include "params/parameter_table.h"
+#include "params/parameter_text.h"
+#include "model/pole_pattern.h"
 
 #include <limits>
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model_state.h"
-#include "parameter_snapshot.h"
+#include "model/model_state.h"
+#include "params/parameter_snapshot.h"
 
 #include <filesystem>
 #include <optional>

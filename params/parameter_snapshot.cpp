@@ -1,8 +1,8 @@
-#include "parameter_snapshot.h"
+#include "params/parameter_snapshot.h"
 
-#include "escaped_text.h"
-#include "file_store.h"
-#include "whole_file_read.h"
+#include "params/escaped_text.h"
+#include "params/file_store.h"
+#include "params/whole_file_read.h"
 
 #include <cerrno>
 

@@ -1,6 +1,6 @@
-#include "parameter_text.h"
+#include "params/parameter_text.h"
 
-#include "number_text.h"
+#include "params/number_text.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameter_table.h"
+#include "params/parameter_table.h"
 
 #include <optional>
 #include <string>

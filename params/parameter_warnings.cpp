@@ -1,9 +1,9 @@
-#include "parameter_warnings.h"
+#include "params/parameter_warnings.h"
 
-#include "escaped_text.h"
-#include "ini_lookup.h"
-#include "parameter_reading.h"
-#include "parameter_text.h"
+#include "params/escaped_text.h"
+#include "params/ini_lookup.h"
+#include "params/parameter_reading.h"
+#include "params/parameter_text.h"
 
 namespace modalsynth {
 namespace {

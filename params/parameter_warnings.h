@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parameter_snapshot.h"
-#include "parameter_table.h"
+#include "params/parameter_snapshot.h"
+#include "params/parameter_table.h"
 
 #include <filesystem>
 #include <string>

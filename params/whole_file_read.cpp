@@ -1,4 +1,4 @@
-#include "whole_file_read.h"
+#include "params/whole_file_read.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

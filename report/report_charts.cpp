@@ -1,10 +1,10 @@
-#include "report_charts.h"
+#include "report/report_charts.h"
 
-#include "alfa_text.h"
-#include "chart_picture.h"
-#include "modal_chart.h"
-#include "report_document.h"
-#include "response_chart.h"
+#include "charts/alfa_text.h"
+#include "charts/chart_picture.h"
+#include "charts/modal_chart.h"
+#include "report/report_document.h"
+#include "charts/response_chart.h"
 
 #include <QApplication>
 #include <QtCharts/QChartView>

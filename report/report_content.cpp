@@ -1,13 +1,13 @@
-#include "report_content.h"
+#include "report/report_content.h"
 
-#include "number_text.h"
-#include "parameter_warnings.h"
-#include "parameters_json.h"
-#include "plant_input_loop.h"
-#include "response_analyses.h"
-#include "response_json.h"
-#include "step_response.h"
-#include "stop_token_events.h"
+#include "params/number_text.h"
+#include "params/parameter_warnings.h"
+#include "formats/parameters_json.h"
+#include "analysis/plant_input_loop.h"
+#include "formats/analyses_json.h"
+#include "formats/response_json.h"
+#include "model/step_response.h"
+#include "engine/stop_token_events.h"
 
 #include <chrono>
 #include <ctime>
@@ -58,17 +58,17 @@ ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
     KeptRows rows(design.trajectory);
     design.analysis = analysis::AnalyseDesign(model, chosen.alfa, &rows, cancel);
     design.margins = analysis::DesignMargins(model, design.analysis.coefficients);
-    nlohmann::json more = {{"margins", cli::MarginsJson(design.margins)}};
+    nlohmann::json more = {{"margins", formats::MarginsJson(design.margins)}};
     if (chosen.settings.clipped) {
         design.clipped = analysis::AnalyseClippedDesign(model, chosen.alfa, nullptr, cancel);
-        more["saturated"] = cli::SaturatedJson(*design.clipped);
+        more["saturated"] = formats::SaturatedJson(*design.clipped);
     }
     if (chosen.settings.spread) {
         design.spread = analysis::AnalyseSpread(model, chosen.alfa, *chosen.settings.spread, cancel);
-        more["spread"] = cli::SpreadJson(*design.spread);
+        more["spread"] = formats::SpreadJson(*design.spread);
     }
-    more.update(cli::ParametersJson(model, fileRead));
-    design.json = cli::ResponseJson(design.analysis, more);
+    more.update(formats::ParametersJson(model, fileRead));
+    design.json = formats::ResponseJson(design.analysis, more);
     return design;
 }
 
@@ -86,7 +86,7 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::sto
     analysis::UseDesignParameters(engine, request.design);
     std::optional<std::filesystem::path> fileRead;
     engine.onParameterText = [&](const ParameterSnapshot& snapshot) {
-        fileRead = cli::FileRead(snapshot);
+        fileRead = formats::FileRead(snapshot);
         if (fileRead)
             content.parameterBytes = snapshot.text;
         content.warnings = ParameterWarnings(snapshot, DecimalSeparator());

@@ -4,16 +4,16 @@
 // sweep with its log lines, chart points, optimum and checks, and the design
 // of one alfa with its trajectory, margins, clipped loop and spread. No Qt:
 // the command line computes it and the picture module lays it out.
-#include "chart_recorder.h"
-#include "clipped_response.h"
-#include "design.h"
-#include "design_analysis.h"
-#include "engine_interfaces.h"
-#include "loop_margins.h"
-#include "parameter_snapshot.h"
-#include "plant_spread.h"
-#include "sweep_checks.h"
-#include "synthesis_engine.h"
+#include "engine/chart_recorder.h"
+#include "analysis/clipped_response.h"
+#include "analysis/design.h"
+#include "analysis/design_analysis.h"
+#include "engine/engine_interfaces.h"
+#include "analysis/loop_margins.h"
+#include "params/parameter_snapshot.h"
+#include "analysis/plant_spread.h"
+#include "analysis/sweep_checks.h"
+#include "engine/synthesis_engine.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "report_files.h"
+#include "report/report_files.h"
 
-#include "report_sections.h"
+#include "report/report_sections.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

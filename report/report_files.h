@@ -1,8 +1,8 @@
 #pragma once
 
-#include "report_charts.h"
-#include "report_content.h"
-#include "report_document.h"
+#include "report/report_charts.h"
+#include "report/report_content.h"
+#include "report/report_document.h"
 
 #include <QByteArray>
 

@@ -1,12 +1,12 @@
-#include "report_sections.h"
+#include "report/report_sections.h"
 
-#include "coefficients.h"
-#include "log_format.h"
-#include "parameter_table.h"
-#include "parameter_value_text.h"
-#include "pole_pattern.h"
-#include "report_text.h"
-#include "shortest_text.h"
+#include "model/coefficients.h"
+#include "params/log_format.h"
+#include "params/parameter_table.h"
+#include "params/parameter_value_text.h"
+#include "model/pole_pattern.h"
+#include "report/report_text.h"
+#include "params/shortest_text.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -17,19 +17,8 @@
 namespace modalsynth::report {
 namespace {
 
-using analysis::ShortestText;
 
-// A value with `decimals` decimals as the log writes it ("." and no minus
-// sign on a value that rounds to zero), or `missing` when it does not exist.
-std::string Fixed(const std::optional<double>& value, int decimals, const std::string& missing = "нет")
-{
-    if (!value)
-        return missing;
-    std::string text = FormatLine("%." + std::to_string(decimals) + "f", {*value});
-    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
-}
+using analysis::FixedText;
 
 std::string Sha256(const std::string& bytes)
 {
@@ -71,12 +60,12 @@ void PatternSection(const ReportContent& c, ReportDocument& doc)
     std::vector<std::string> lines = {
         "Форма: " + std::string(kPoleFormNames[static_cast<std::size_t>(c.model.form)]) +
             " (form=" + std::string(kPoleFormKeys[static_cast<std::size_t>(c.model.form)]) + ")",
-        "Характеристический полином: s³ + c2·ω·s² + c1·ω²·s + ω³, c2 = " + Fixed(shape.c2, 4) +
-            ", c1 = " + Fixed(shape.c1, 4),
-        "ω = alfa / σ, σ = " + Fixed(sigma, 4) + " (наибольшая вещественная часть корней формы при ω = 1, со знаком минус)"};
+        "Характеристический полином: s³ + c2·ω·s² + c1·ω²·s + ω³, c2 = " + FixedText(shape.c2, 4) +
+            ", c1 = " + FixedText(shape.c1, 4),
+        "ω = alfa / σ, σ = " + FixedText(sigma, 4) + " (наибольшая вещественная часть корней формы при ω = 1, со знаком минус)"};
     if (c.design)
         lines.push_back("Для alfa = " + ShortestText(c.design->analysis.alfa) + ": ω = " +
-                        Fixed(c.design->analysis.alfa / sigma, 4) + " 1/с");
+                        FixedText(c.design->analysis.alfa / sigma, 4) + " 1/с");
     doc.Lines(lines);
 }
 
@@ -87,7 +76,7 @@ void ParametersSection(const ReportContent& c, ReportDocument& doc)
     for (const ParameterSpec& spec : kParameterTable)
         rows.push_back({std::string(spec.section), std::string(spec.key), std::string(spec.label),
                         std::string(spec.unit),
-                        analysis::ParameterValueText(spec, c.model)});
+                        ParameterValueText(spec, c.model)});
     doc.Table({"Раздел", "Ключ", "Смысл", "Единица", "Значение"}, rows);
     if (c.warnings.empty())
         doc.Paragraph("Все значения, что есть в файле, прочитаны.");
@@ -102,7 +91,7 @@ void SweepSection(const ReportContent& c, ReportDocument& doc)
     doc.Paragraph("Строки журнала:");
     doc.Lines(c.sweepLog);
     doc.Paragraph(c.optimum ? "Оптимум перебора: alfa = " + ShortestText(c.optimum->alfa) + ", e = " +
-                                  Fixed(c.optimum->e, 5)
+                                  FixedText(c.optimum->e, 5)
                             : "Оптимум перебора не найден.");
     doc.Lines({c.u0LimitLine, c.eulerLine});
     const std::vector<ChartPoint>& errors = c.sweepChart.Series(0);
@@ -111,8 +100,8 @@ void SweepSection(const ReportContent& c, ReportDocument& doc)
     for (std::size_t i = 0; i < c.checks.sweptAlfas.size(); ++i) {
         const bool plotted = i < errors.size() && i < controls.size();
         const std::optional<double> radius = i < c.checks.euler.radii.size() ? c.checks.euler.radii[i] : std::nullopt;
-        rows.push_back({ShortestText(c.checks.sweptAlfas[i]), plotted ? Fixed(errors[i].y, 5) : "—",
-                        plotted ? Fixed(controls[i].y, 5) : "—", Fixed(radius, 5)});
+        rows.push_back({ShortestText(c.checks.sweptAlfas[i]), plotted ? FixedText(errors[i].y, 5) : "—",
+                        plotted ? FixedText(controls[i].y, 5) : "—", FixedText(radius, 5)});
     }
     doc.Table({"alfa, 1/с", "e", "umax", "Спектральный радиус шага Эйлера"}, rows);
 }
@@ -140,20 +129,20 @@ void MetricsSection(const ReportContent& c, ReportDocument& doc)
     doc.Heading(2, "Показатели переходного процесса");
     doc.Paragraph(analysis::RunLines({d.completed, d.end, d.fault, d.passes, m}).front());
     doc.Table({"Показатель", "Значение", "Единица", "Определение"},
-              {{"Время нарастания", Fixed(m.riseTime, 4), "с", "от первого y ≥ 0,1 до первого y ≥ 0,9"},
-               {"Время установления 2 %", Fixed(m.settlingTime2, 4), "с", "после него |1 − y| ≤ 0,02"},
-               {"Время установления 5 %", Fixed(m.settlingTime5, 4), "с", "после него |1 − y| ≤ 0,05"},
-               {"Перерегулирование", Fixed(m.overshootPercent, 2), "%", "max(0, max y − 1)·100"},
-               {"Недорегулирование", Fixed(m.undershootPercent, 2), "%", "max(0, −min y)·100"},
-               {"Максимум y", Fixed(m.peak, 5), "", "max y"},
-               {"Время максимума", Fixed(m.peakTime, 4), "с", "первое t, где y = max y"},
-               {"Ошибка в конце", Fixed(m.finalError, 5), "", "1 − y в последней строке"},
-               {"IAE = E", Fixed(m.iae, 5), "с", "интеграл |1 − y| по времени (расчет дошел до tfinite)"},
-               {"e", Fixed(m.e, 5), "", "x1·E, критерий перебора"},
-               {"ISE", Fixed(m.ise, 5), "с", "сумма (1 − y)²·dt"},
-               {"ITAE", Fixed(m.itae, 5), "с²", "сумма t·|1 − y|·dt"},
-               {"umax", Fixed(m.umax, 5), "", "наибольшее u, начальное 0 включено"},
-               {"umin", Fixed(m.umin, 5), "", "наименьшее u, начальное 0 включено"}});
+              {{"Время нарастания", FixedText(m.riseTime, 4), "с", "от первого y ≥ 0,1 до первого y ≥ 0,9"},
+               {"Время установления 2 %", FixedText(m.settlingTime2, 4), "с", "после него |1 − y| ≤ 0,02"},
+               {"Время установления 5 %", FixedText(m.settlingTime5, 4), "с", "после него |1 − y| ≤ 0,05"},
+               {"Перерегулирование", FixedText(m.overshootPercent, 2), "%", "max(0, max y − 1)·100"},
+               {"Недорегулирование", FixedText(m.undershootPercent, 2), "%", "max(0, −min y)·100"},
+               {"Максимум y", FixedText(m.peak, 5), "", "max y"},
+               {"Время максимума", FixedText(m.peakTime, 4), "с", "первое t, где y = max y"},
+               {"Ошибка в конце", FixedText(m.finalError, 5), "", "1 − y в последней строке"},
+               {"IAE = E", FixedText(m.iae, 5), "с", "интеграл |1 − y| по времени (расчет дошел до tfinite)"},
+               {"e", FixedText(m.e, 5), "", "x1·E, критерий перебора"},
+               {"ISE", FixedText(m.ise, 5), "с", "сумма (1 − y)²·dt"},
+               {"ITAE", FixedText(m.itae, 5), "с²", "сумма t·|1 − y|·dt"},
+               {"umax", FixedText(m.umax, 5), "", "наибольшее u, начальное 0 включено"},
+               {"umin", FixedText(m.umin, 5), "", "наименьшее u, начальное 0 включено"}});
 }
 
 void PolesSection(const ReportContent& c, ReportDocument& doc)
@@ -166,8 +155,8 @@ void PolesSection(const ReportContent& c, ReportDocument& doc)
     for (const auto& [kind, poles] : {std::pair("по замыслу", &d.designPoles),
                                       std::pair("с измерительными звеньями", &d.closedLoopPoles)})
         for (const analysis::Pole& pole : *poles)
-            rows.push_back({kind, Fixed(pole.re, 4), Fixed(pole.im, 4), Fixed(pole.damping, 3),
-                            Fixed(pole.naturalFrequency, 3)});
+            rows.push_back({kind, FixedText(pole.re, 4), FixedText(pole.im, 4), FixedText(pole.damping, 3),
+                            FixedText(pole.naturalFrequency, 3)});
     doc.Table({"Полюс", "Re, 1/с", "Im, 1/с", "ζ", "ωn, 1/с"}, rows);
     // What the poles say: the lines of the design report after the pole list.
     std::vector<std::string> verdict;

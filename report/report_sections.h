@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report_content.h"
-#include "report_document.h"
+#include "report/report_content.h"
+#include "report/report_document.h"
 
 namespace modalsynth::report {
 

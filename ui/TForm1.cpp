@@ -1,13 +1,13 @@
-#include "TForm1.h"
+#include "ui/TForm1.h"
 
-#include "chart_picture.h"
+#include "charts/chart_picture.h"
 
-#include "error_text.h"
-#include "exceptions.h"
-#include "design.h"
-#include "parameter_reading.h"
-#include "parameter_snapshot.h"
-#include "sweep_step.h"
+#include "engine/error_text.h"
+#include "model/exceptions.h"
+#include "analysis/design.h"
+#include "params/parameter_reading.h"
+#include "params/parameter_snapshot.h"
+#include "model/sweep_step.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>

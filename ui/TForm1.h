@@ -1,16 +1,16 @@
 #pragma once
 
-#include "kept_series.h"
-#include "memo_log.h"
-#include "message_presenter.h"
-#include "modal_chart.h"
-#include "parameter_editor.h"
-#include "parameter_location.h"
-#include "queued_output.h"
-#include "report_saver.h"
-#include "response_window.h"
-#include "sweep_checks_runner.h"
-#include "synthesis_engine.h"
+#include "engine/kept_series.h"
+#include "ui/memo_log.h"
+#include "ui/message_presenter.h"
+#include "charts/modal_chart.h"
+#include "ui/parameter_editor.h"
+#include "params/parameter_location.h"
+#include "ui/queued_output.h"
+#include "ui/report_saver.h"
+#include "ui/response_window.h"
+#include "ui/sweep_checks_runner.h"
+#include "engine/synthesis_engine.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -1,8 +1,8 @@
-#include "chart_menu.h"
+#include "ui/chart_menu.h"
 
-#include "file_store.h"
-#include "message_presenter.h"
-#include "zoomable_chart_view.h"
+#include "params/file_store.h"
+#include "ui/message_presenter.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QClipboard>
 #include <QFileDialog>

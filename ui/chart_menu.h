@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chart_picture.h"
+#include "charts/chart_picture.h"
 
 #include <QMenu>
 #include <QWidget>

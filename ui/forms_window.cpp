@@ -1,10 +1,10 @@
-#include "forms_window.h"
+#include "ui/forms_window.h"
 
-#include "chart_style.h"
-#include "parallel_for.h"
-#include "step_response.h"
-#include "wrapped_legend.h"
-#include "zoomable_chart_view.h"
+#include "charts/chart_style.h"
+#include "analysis/parallel_for.h"
+#include "model/step_response.h"
+#include "charts/wrapped_legend.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QHeaderView>
 #include <QPen>

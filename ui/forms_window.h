@@ -1,9 +1,9 @@
 #pragma once
 
-#include "design.h"
-#include "forms_comparison.h"
-#include "latest_request.h"
-#include "wrapped_legend.h"
+#include "analysis/design.h"
+#include "analysis/forms_comparison.h"
+#include "ui/latest_request.h"
+#include "charts/wrapped_legend.h"
 
 #include <QLabel>
 #include <QTableWidget>

@@ -1,12 +1,12 @@
-#include "frequency_panel.h"
+#include "ui/frequency_panel.h"
 
-#include "alfa_text.h"
-#include "chart_menu.h"
-#include "coefficients.h"
-#include "frequency_response.h"
-#include "number_text.h"
-#include "plant_input_loop.h"
-#include "zoomable_chart_view.h"
+#include "charts/alfa_text.h"
+#include "ui/chart_menu.h"
+#include "model/coefficients.h"
+#include "analysis/frequency_response.h"
+#include "params/number_text.h"
+#include "analysis/plant_input_loop.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QVBoxLayout>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "bode_chart.h"
-#include "chart_picture.h"
-#include "design.h"
-#include "latest_request.h"
-#include "loop_margins.h"
-#include "frequency_response.h"
+#include "charts/bode_chart.h"
+#include "charts/chart_picture.h"
+#include "analysis/design.h"
+#include "ui/latest_request.h"
+#include "analysis/loop_margins.h"
+#include "analysis/frequency_response.h"
 
 #include <QWidget>
 #include <QtCharts/QChartView>

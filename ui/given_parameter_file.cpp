@@ -1,4 +1,4 @@
-#include "given_parameter_file.h"
+#include "ui/given_parameter_file.h"
 
 #include <cerrno>
 #include <system_error>

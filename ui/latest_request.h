@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "failure_reason.h"
-#include "request_thread.h"
-#include "step_response.h"
+#include "engine/failure_reason.h"
+#include "ui/request_thread.h"
+#include "model/step_response.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,10 @@
 // modalsynth: the window of the modal synthesis tool.
-#include "TForm1.h"
+#include "ui/TForm1.h"
 
-#include "error_text.h"
-#include "given_parameter_file.h"
-#include "parameter_location.h"
+#include "engine/error_text.h"
+#include "output/exit_error.h"
+#include "ui/given_parameter_file.h"
+#include "params/parameter_location.h"
 
 #include <QApplication>
 
@@ -24,8 +25,6 @@ bool DisplayAvailable()
     }
     return false;
 }
-
-constexpr int kExitUsage = 64;
 
 // The parameter file given as --params FILE; nothing when none is given.
 std::optional<std::filesystem::path> GivenParameterFile(const QStringList& arguments)
@@ -59,7 +58,7 @@ int main(int argc, char** argv)
         given = GivenParameterFile(QCoreApplication::arguments());
     } catch (const std::invalid_argument& usage) {
         std::cerr << "modalsynth: " << usage.what() << "\nUsage: modalsynth [--params FILE]\n";
-        return kExitUsage;
+        return modalsynth::kExitUsage;
     }
     try {
         TForm1 form(given ? modalsynth::ParameterLocation(*given) : modalsynth::DefaultParameterLocation());

@@ -1,12 +1,12 @@
-#include "margins_panel.h"
+#include "ui/margins_panel.h"
 
-#include "chart_menu.h"
-#include "step_response.h"
-#include "null_sinks.h"
-#include "stop_token_events.h"
-#include "swept_alfas.h"
-#include "synthesis_engine.h"
-#include "zoomable_chart_view.h"
+#include "ui/chart_menu.h"
+#include "model/step_response.h"
+#include "engine/null_sinks.h"
+#include "engine/stop_token_events.h"
+#include "analysis/swept_alfas.h"
+#include "engine/synthesis_engine.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QVBoxLayout>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chart_picture.h"
-#include "design.h"
-#include "latest_request.h"
-#include "margins_along_alfa.h"
-#include "margins_chart.h"
+#include "charts/chart_picture.h"
+#include "analysis/design.h"
+#include "ui/latest_request.h"
+#include "analysis/margins_along_alfa.h"
+#include "charts/margins_chart.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "memo_log.h"
+#include "ui/memo_log.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine_interfaces.h"
+#include "engine/engine_interfaces.h"
 
 class QPlainTextEdit;
 

@@ -1,8 +1,8 @@
-#include "parameter_editor.h"
+#include "ui/parameter_editor.h"
 
-#include "file_store.h"
-#include "message_presenter.h"
-#include "parameter_text.h"
+#include "params/file_store.h"
+#include "ui/message_presenter.h"
+#include "params/parameter_text.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameter_document.h"
+#include "params/parameter_document.h"
 
 #include <QLabel>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "queued_output.h"
+#include "ui/queued_output.h"
 
 #include <QThread>
 

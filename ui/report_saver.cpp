@@ -1,13 +1,13 @@
-#include "report_saver.h"
+#include "ui/report_saver.h"
 
-#include "alfa_text.h"
-#include "file_store.h"
-#include "message_presenter.h"
-#include "null_sinks.h"
-#include "report_charts.h"
-#include "report_files.h"
-#include "report_sections.h"
-#include "step_response.h"
+#include "charts/alfa_text.h"
+#include "params/file_store.h"
+#include "ui/message_presenter.h"
+#include "engine/null_sinks.h"
+#include "report/report_charts.h"
+#include "report/report_files.h"
+#include "report/report_sections.h"
+#include "model/step_response.h"
 
 #include <QDate>
 #include <QFileDialog>

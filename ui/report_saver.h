@@ -1,8 +1,8 @@
 #pragma once
 
-#include "latest_request.h"
-#include "report_charts.h"
-#include "report_content.h"
+#include "ui/latest_request.h"
+#include "report/report_charts.h"
+#include "report/report_content.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "request_thread.h"
+#include "ui/request_thread.h"
 
-#include "background_priority.h"
+#include "ui/background_priority.h"
 
 RequestThread::RequestThread(Priority priority) : thread_(QThread::create([this, priority] { Work(priority); }))
 {

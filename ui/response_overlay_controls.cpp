@@ -1,8 +1,8 @@
-#include "response_overlay_controls.h"
+#include "ui/response_overlay_controls.h"
 
-#include "plant_spread.h"
-#include "report_text.h"
-#include "step_response.h"
+#include "analysis/plant_spread.h"
+#include "report/report_text.h"
+#include "model/step_response.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

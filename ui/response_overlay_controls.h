@@ -1,10 +1,10 @@
 #pragma once
 
-#include "clipped_response.h"
-#include "design.h"
-#include "latest_request.h"
-#include "plant_spread.h"
-#include "response_overlays.h"
+#include "analysis/clipped_response.h"
+#include "analysis/design.h"
+#include "ui/latest_request.h"
+#include "analysis/plant_spread.h"
+#include "charts/response_overlays.h"
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>

@@ -1,19 +1,19 @@
-#include "response_window.h"
+#include "ui/response_window.h"
 
-#include "alfa_text.h"
-#include "chart_menu.h"
-#include "coefficients.h"
-#include "failure_reason.h"
-#include "message_presenter.h"
-#include "number_text.h"
-#include "parameter_value_text.h"
-#include "parameter_snapshot.h"
-#include "parameter_table.h"
-#include "report_text.h"
-#include "shortest_text.h"
-#include "step_response.h"
-#include "swept_alfas.h"
-#include "thinned_curve.h"
+#include "charts/alfa_text.h"
+#include "ui/chart_menu.h"
+#include "model/coefficients.h"
+#include "engine/failure_reason.h"
+#include "ui/message_presenter.h"
+#include "params/number_text.h"
+#include "params/parameter_value_text.h"
+#include "params/parameter_snapshot.h"
+#include "params/parameter_table.h"
+#include "report/report_text.h"
+#include "params/shortest_text.h"
+#include "model/step_response.h"
+#include "analysis/swept_alfas.h"
+#include "charts/thinned_curve.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -64,7 +64,7 @@ public:
 
 QString ValueText(const modalsynth::ParameterSpec& spec, const modalsynth::ModelParameters& model)
 {
-    return QString::fromStdString(modalsynth::analysis::ParameterValueText(spec, model));
+    return QString::fromStdString(modalsynth::ParameterValueText(spec, model));
 }
 
 // "Ku 2 → 3, u0 10 → 7": the parameters that differ, in the table's order.

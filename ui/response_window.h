@@ -1,18 +1,18 @@
 #pragma once
 
-#include "chart_picture.h"
-#include "design.h"
-#include "design_analysis.h"
-#include "frequency_panel.h"
-#include "forms_window.h"
-#include "latest_request.h"
-#include "margins_panel.h"
-#include "pole_map_chart.h"
-#include "response_chart.h"
-#include "response_overlay_controls.h"
-#include "stored_designs_panel.h"
-#include "sweep_checks_runner.h"
-#include "zoomable_chart_view.h"
+#include "charts/chart_picture.h"
+#include "analysis/design.h"
+#include "analysis/design_analysis.h"
+#include "ui/frequency_panel.h"
+#include "ui/forms_window.h"
+#include "ui/latest_request.h"
+#include "ui/margins_panel.h"
+#include "charts/pole_map_chart.h"
+#include "charts/response_chart.h"
+#include "ui/response_overlay_controls.h"
+#include "ui/stored_designs_panel.h"
+#include "ui/sweep_checks_runner.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>

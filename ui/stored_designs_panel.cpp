@@ -1,4 +1,6 @@
-#include "stored_designs_panel.h"
+#include "ui/stored_designs_panel.h"
+
+#include "output/stored_designs_file.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -140,7 +142,7 @@ void StoredDesignsPanel::SetVisible(std::size_t index, bool visible)
 std::optional<std::string> StoredDesignsPanel::SaveTo(const std::filesystem::path& file)
 {
     try {
-        designs_.Save(file);
+        modalsynth::SaveStoredDesigns(designs_, file);
     } catch (const std::exception& error) {
         status_->setText(QStringLiteral("Не сохранено: ") + QString::fromStdString(error.what()));
         return error.what();
@@ -151,7 +153,7 @@ std::optional<std::string> StoredDesignsPanel::SaveTo(const std::filesystem::pat
 
 std::optional<std::string> StoredDesignsPanel::LoadFrom(const std::filesystem::path& file)
 {
-    std::optional<std::string> reason = designs_.Load(file);
+    std::optional<std::string> reason = modalsynth::LoadStoredDesigns(file, designs_);
     if (reason) {
         status_->setText(QStringLiteral("Файл %1 не загружен: %2")
                              .arg(QString::fromStdString(file.string()), QString::fromStdString(*reason)));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stored_designs.h"
+#include "analysis/stored_designs.h"
 
 #include <QColor>
 #include <QLabel>

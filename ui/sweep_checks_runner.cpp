@@ -1,4 +1,4 @@
-#include "sweep_checks_runner.h"
+#include "ui/sweep_checks_runner.h"
 
 SweepChecksRunner::SweepChecksRunner(QObject* parent)
     : QObject(parent),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "latest_request.h"
-#include "sweep_checks.h"
+#include "ui/latest_request.h"
+#include "analysis/sweep_checks.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 // The clipped loop against the linear one: equal bit for bit until the
 // actuator first clips, and everywhere when it never does.
-#include "clipped_response.h"
-#include "design_analysis.h"
-#include "shipped_model.h"
+#include "analysis/clipped_response.h"
+#include "analysis/design_analysis.h"
+#include "tests/analysis/shipped_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What the design analysis says about a run, checked against a stability
 // test of its own: the Routh array of the true closed loop's polynomial.
-#include "closed_loop_poles.h"
-#include "coefficients.h"
-#include "design_analysis.h"
-#include "test_support.h"
+#include "analysis/closed_loop_poles.h"
+#include "model/coefficients.h"
+#include "analysis/design_analysis.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Why a run failed: the loop beyond its stability boundary, or a stable loop
 // whose Euler simulation diverges because factor is too small.
-#include "design_analysis.h"
-#include "reference_run.h"
-#include "report_text.h"
-#include "test_support.h"
+#include "analysis/design_analysis.h"
+#include "tests/model/reference_run.h"
+#include "report/report_text.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

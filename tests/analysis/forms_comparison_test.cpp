@@ -1,9 +1,9 @@
 // The comparison's marks and the patterns it compares; the comparison at
 // each pattern's u0 limit, checked by running the limits.
-#include "forms_comparison.h"
-#include "reference_run.h"
-#include "test_support.h"
-#include "u0_limit.h"
+#include "analysis/forms_comparison.h"
+#include "tests/model/reference_run.h"
+#include "tests/support/test_support.h"
+#include "analysis/u0_limit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The points of a Bode chart: the grid spans the crossovers, holds them
 // exactly, and its magnitude and continuous phase agree with L(jw) evaluated
 // here on its own.
-#include "frequency_response.h"
+#include "analysis/frequency_response.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The margins of a loop against published examples and against the figures
 // of the shipped file, and their verdict against the true closed-loop poles.
-#include "closed_loop_poles.h"
-#include "coefficients.h"
-#include "loop_margins.h"
-#include "margins_along_alfa.h"
-#include "swept_alfas.h"
-#include "plant_input_loop.h"
-#include "shipped_model.h"
-#include "test_support.h"
+#include "analysis/closed_loop_poles.h"
+#include "model/coefficients.h"
+#include "analysis/loop_margins.h"
+#include "analysis/margins_along_alfa.h"
+#include "analysis/swept_alfas.h"
+#include "analysis/plant_input_loop.h"
+#include "tests/analysis/shipped_model.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The worker pool of the analyses: every index once, the first fault, and
 // the worker count the affinity mask allows.
-#include "parallel_for.h"
+#include "analysis/parallel_for.h"
 
 #include <gtest/gtest.h>
 

@@ -2,15 +2,15 @@
 // the same seed, every run and the envelope against the fifteen steps
 // written out, the stable share against an independent Routh test, and the
 // runs whose simulation fails while their loop is stable left out.
-#include "coefficients.h"
-#include "closed_loop_poles.h"
-#include "design_analysis.h"
-#include "exceptions.h"
-#include "plant_spread.h"
-#include "reference_run.h"
-#include "report_text.h"
-#include "shipped_model.h"
-#include "test_support.h"
+#include "model/coefficients.h"
+#include "analysis/closed_loop_poles.h"
+#include "analysis/design_analysis.h"
+#include "model/exceptions.h"
+#include "analysis/plant_spread.h"
+#include "tests/model/reference_run.h"
+#include "report/report_text.h"
+#include "tests/analysis/shipped_model.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

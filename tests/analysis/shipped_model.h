@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model_state.h"
-#include "null_sinks.h"
-#include "synthesis_engine.h"
+#include "model/model_state.h"
+#include "engine/null_sinks.h"
+#include "engine/synthesis_engine.h"
 
 namespace modalsynth::test {
 

@@ -1,10 +1,10 @@
 // The stability boundary of the loop with its two lags, against Routh's
 // criterion, for every pole pattern, and its four significant digits in the
 // report.
-#include "closed_loop_poles.h"
-#include "design_analysis.h"
-#include "report_text.h"
-#include "test_support.h"
+#include "analysis/closed_loop_poles.h"
+#include "analysis/design_analysis.h"
+#include "report/report_text.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // independent computation: the closed loop simulated in double from its
 // equations, and the Euler pass's matrix built by applying one pass to the
 // unit vectors.
-#include "euler_check.h"
-#include "reference_run.h"
-#include "sweep_checks.h"
-#include "swept_alfas.h"
-#include "test_support.h"
-#include "u0_limit.h"
+#include "analysis/euler_check.h"
+#include "tests/model/reference_run.h"
+#include "analysis/sweep_checks.h"
+#include "analysis/swept_alfas.h"
+#include "tests/support/test_support.h"
+#include "analysis/u0_limit.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

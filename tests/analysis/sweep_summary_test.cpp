@@ -2,8 +2,8 @@
 // What a sweep's points say about the limit u0: the admissible point, the
 // optimum's umax, and whether the range ended at the minimum of e; on points
 // written out here, with the answer worked out by hand.
-#include "sweep_summary.h"
-#include "test_support.h"
+#include "analysis/sweep_summary.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // the ideal loop y''' + c2 w y'' + c1 w^2 y' + w^3 y = w^3, integrated here
 // by the classical Runge-Kutta method with a small step: it shares no code
 // with the tool.
-#include "coefficients.h"
-#include "design_analysis.h"
-#include "pole_pattern.h"
+#include "model/coefficients.h"
+#include "analysis/design_analysis.h"
+#include "model/pole_pattern.h"
 
 #include <gtest/gtest.h>
 

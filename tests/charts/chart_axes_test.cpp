@@ -1,9 +1,9 @@
 // The charts' axes, titles and the pole map, drawn on Qt's offscreen platform.
-#include "chart_style.h"
-#include "nice_labels.h"
-#include "modal_chart.h"
-#include "pole_map_chart.h"
-#include "response_chart.h"
+#include "charts/chart_style.h"
+#include "tests/charts/nice_labels.h"
+#include "charts/modal_chart.h"
+#include "charts/pole_map_chart.h"
+#include "charts/response_chart.h"
 
 #include <QtCharts/QChartView>
 #include <QtTest/QtTest>

@@ -1,8 +1,8 @@
 // The charts of the design view's frequency panels and the overlays of the
 // response chart, fed hand-made values, on Qt's offscreen platform.
-#include "bode_chart.h"
-#include "margins_chart.h"
-#include "response_overlays.h"
+#include "charts/bode_chart.h"
+#include "charts/margins_chart.h"
+#include "charts/response_overlays.h"
 
 #include <QtCharts/QChartView>
 #include <QtTest/QtTest>

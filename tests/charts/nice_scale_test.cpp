@@ -1,5 +1,5 @@
-#include "alfa_text.h"
-#include "nice_scale.h"
+#include "charts/alfa_text.h"
+#include "charts/nice_scale.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The thinned curve ends on the last point added even when that point is
 // neither the lowest nor the highest of its bucket.
-#include "thinned_curve.h"
+#include "charts/thinned_curve.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "thinned_curve.h"
+#include "charts/thinned_curve.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // The legends of the design view's charts on Qt's offscreen platform: with
 // eight stored designs and both overlays in a narrow view, every name is
 // drawn whole, the entries stay inside the chart, apart, and below the plot.
-#include "pole_map_chart.h"
-#include "response_chart.h"
-#include "response_overlays.h"
+#include "charts/pole_map_chart.h"
+#include "charts/response_chart.h"
+#include "charts/response_overlays.h"
 
 #include <QGraphicsTextItem>
 #include <QtCharts/QChartView>

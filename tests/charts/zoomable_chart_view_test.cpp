@@ -2,10 +2,10 @@
 // The zoomable chart view on Qt's offscreen platform: a dragged rectangle,
 // the wheel and the reset change the axes as the mouse asks, with nice ticks,
 // and the pole map keeps its equal scales, its ticks and its labels apart.
-#include "nice_labels.h"
-#include "pole_map_chart.h"
-#include "response_chart.h"
-#include "zoomable_chart_view.h"
+#include "tests/charts/nice_labels.h"
+#include "charts/pole_map_chart.h"
+#include "charts/response_chart.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QApplication>
 #include <QWheelEvent>

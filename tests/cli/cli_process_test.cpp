@@ -1,5 +1,5 @@
 // Runs the real modalsynth-cli as a process and checks its streams and exit status.
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // modalsynth-cli forms: one row per pattern, each row's optimum the one
 // `sweep` chooses with that pattern in the file; its JSON, CSV and usage.
-#include "cli_run.h"
-#include "test_support.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

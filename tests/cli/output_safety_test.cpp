@@ -2,8 +2,8 @@
 // other, are checked before a command runs, and replace the previous file
 // only when complete; a fault, a failure or a signal leaves the previous
 // files byte for byte and no temporary file.
-#include "cli_run.h"
-#include "test_support.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +301,43 @@ TEST_F(OutputSafety, MissingPictureModuleIsAnError)
     EXPECT_TRUE(outcome.err.starts_with("Не удалось загрузить модуль рисунков ")) << outcome.err;
     ExpectMessageLines(outcome.err, 1);
     EXPECT_EQ(test::FolderFiles(dir.Path()), before);
+}
+
+// A module beside a copy of the program that was built with another version
+// of the picture module's table, or with none, is refused with both versions
+// named; nothing of it but its version is called, and no file is written.
+TEST_F(OutputSafety, PictureModuleOfAnotherVersionIsRefused)
+{
+    const struct {
+        const char* module;
+        std::string shown;  // the module's version as the message names it
+    } cases[] = {
+        {MODALSYNTH_OTHER_VERSION_MODULE, MODALSYNTH_OTHER_VERSION},
+        {MODALSYNTH_UNVERSIONED_MODULE, "не указана"},
+    };
+    ASSERT_STRNE(MODALSYNTH_OTHER_VERSION, MODALSYNTH_PICTURE_MODULE_VERSION);
+    for (const auto& c : cases) {
+        test::TempDir place;
+        const std::filesystem::path copy = place.Path() / "bin" / "modalsynth-cli";
+        const std::filesystem::path module = place.Path() / "bin" / MODALSYNTH_PICTURE_MODULE_RELATIVE;
+        std::filesystem::create_directories(copy.parent_path());
+        std::filesystem::create_directories(module.lexically_normal().parent_path());
+        std::filesystem::copy_file(MODALSYNTH_CLI, copy);
+        std::filesystem::copy_file(c.module, module.lexically_normal());
+        const auto before = test::FolderFiles(dir.Path());
+        const test::CliOutcome outcome =
+            test::CliProcess({"--params", params, "--png", In("out.png"), "sweep"}, streams.Path(), {}, copy.string())
+                .Wait();
+        EXPECT_EQ(outcome.status, 2) << c.module;
+        EXPECT_EQ(outcome.out, "");
+        EXPECT_TRUE(outcome.err.starts_with("Не удалось загрузить модуль рисунков ")) << outcome.err;
+        EXPECT_NE(outcome.err.find(std::string(": версия модуля ") + c.shown + ", а программе нужна версия " +
+                                   MODALSYNTH_PICTURE_MODULE_VERSION + "\n"),
+                  std::string::npos)
+            << outcome.err;
+        ExpectMessageLines(outcome.err, 1);
+        EXPECT_EQ(test::FolderFiles(dir.Path()), before);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The response command as a process: its report, its JSON, and metrics that
 // agree with an independent computation from the trajectory it writes.
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // The command line's margins, clipped loop and spread: the JSON keys, the
 // figures quoted for the shipped file, the same numbers for the same seed,
 // the margins table, and the usage errors of the new options.
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // sweep --json: the points the sweep plotted (against its --csv output), the
 // optimum (against its log line), the exact u0 limit, the Euler check and the
 // parameters read.
-#include "cli_run.h"
-#include "test_support.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,11 +2,11 @@
 // Where the sweep's optimum breaks the limit u0 and where its range falls
 // short: the warnings on standard error and the keys of `sweep --json`, with
 // the log on standard output as it was.
-#include "cli_run.h"
-#include "reference_run.h"
-#include "synthesis_engine.h"
-#include "chart_recorder.h"
-#include "test_support.h"
+#include "tests/cli/cli_run.h"
+#include "tests/model/reference_run.h"
+#include "engine/synthesis_engine.h"
+#include "engine/chart_recorder.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // The command line's sweep picture carries the optimum marker, the line at
 // the exact u0 limit and the shading of the Euler-divergent range, as the
 // window's chart does.
-#include "test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

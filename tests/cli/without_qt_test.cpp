@@ -1,7 +1,7 @@
 // The text commands start without Qt; the pictures load it on demand and
 // keep its diagnostics off standard error.
-#include "cli_run.h"
-#include "test_support.h"
+#include "tests/cli/cli_run.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

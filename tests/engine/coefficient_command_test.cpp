@@ -1,6 +1,6 @@
-#include "exceptions.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "model/exceptions.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

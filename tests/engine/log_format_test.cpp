@@ -1,5 +1,5 @@
-#include "log_format.h"
-#include "test_support.h"
+#include "params/log_format.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "exceptions.h"
-#include "parameter_file.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "model/exceptions.h"
+#include "params/parameter_file.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // One command reads the parameter file once: while another thread replaces or
 // rewrites the file, every echo shows one version of it, never a mix.
-#include "file_rewriter.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "tests/support/file_rewriter.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The pole pattern in the engine's commands: one log line after the
 // parameter echo for a pattern other than the binomial one, and the
 // coefficients of that pattern.
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "coefficients.h"
-#include "exceptions.h"
-#include "step_response.h"
+#include "model/coefficients.h"
+#include "model/exceptions.h"
+#include "model/step_response.h"
 
 #include <gtest/gtest.h>
 

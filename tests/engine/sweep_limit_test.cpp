@@ -1,9 +1,9 @@
 // The limit u0 is exceeded only by a larger umax: with a unit plant umax is
 // Ke = alfa^3, so u0 = 512 is met exactly at alfa = 8 and exceeded at 9.
-#include "chart_recorder.h"
-#include "reference_run.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "engine/chart_recorder.h"
+#include "tests/model/reference_run.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

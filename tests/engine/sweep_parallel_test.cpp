@@ -1,9 +1,9 @@
 // The sweep with runs computed ahead on worker threads must match the
 // sequential sweep bit for bit: lines, points, coefficients, and faults.
-#include "chart_recorder.h"
-#include "exceptions.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "engine/chart_recorder.h"
+#include "model/exceptions.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

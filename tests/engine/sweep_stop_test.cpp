@@ -1,8 +1,8 @@
 // A sweep stopped by the user ends as its other stops do: one line of its own,
 // then the closing lines for the runs committed before it.
-#include "chart_recorder.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "engine/chart_recorder.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

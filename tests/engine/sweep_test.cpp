@@ -1,9 +1,9 @@
-#include "chart_recorder.h"
-#include "exceptions.h"
-#include "kept_series.h"
-#include "step_response.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "engine/chart_recorder.h"
+#include "model/exceptions.h"
+#include "engine/kept_series.h"
+#include "model/step_response.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A typed alfa beyond the float range overflows where it is stored, so the
 // engine keeps the alfa and the coefficients of the command before.
-#include "exceptions.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "model/exceptions.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A whole command on an arbitrary parameter file and typed text: the load,
 // the coefficient command and, within a pass budget, the sweep. Every outcome
 // must be a result, a message or one of the tool's own errors.
-#include "exceptions.h"
-#include "null_sinks.h"
-#include "synthesis_engine.h"
+#include "model/exceptions.h"
+#include "engine/null_sinks.h"
+#include "engine/synthesis_engine.h"
 
 #include <algorithm>
 #include <cstdint>

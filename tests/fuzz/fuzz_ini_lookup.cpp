@@ -1,6 +1,6 @@
 // The INI lookup on arbitrary bytes: any line length, NUL bytes, CR/LF mixes,
 // invalid UTF-8, no final line break.
-#include "ini_lookup.h"
+#include "params/ini_lookup.h"
 
 #include <cstdint>
 #include <cstdlib>

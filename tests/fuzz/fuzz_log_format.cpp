@@ -1,5 +1,5 @@
 // Log formatting with extreme values under every conversion the tool uses.
-#include "log_format.h"
+#include "params/log_format.h"
 
 #include <cstdint>
 #include <cstdlib>

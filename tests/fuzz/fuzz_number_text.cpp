@@ -1,6 +1,6 @@
 // The number conversions of the parameter file and of the typed text, under
 // both decimal separators.
-#include "number_text.h"
+#include "params/number_text.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The pole patterns' shapes: their roots, their slowest decay, and which
 // custom shapes are refused; the coefficients place the pattern's poles.
-#include "coefficients.h"
-#include "pole_pattern.h"
-#include "test_support.h"
+#include "model/coefficients.h"
+#include "model/pole_pattern.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

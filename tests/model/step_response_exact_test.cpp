@@ -1,10 +1,10 @@
 // The engine's runs bit for bit against the fifteen steps written out in
 // reference_run.h: coefficients, e, umax, umin and every row of the trajectory.
-#include "chart_recorder.h"
-#include "design_analysis.h"
-#include "reference_run.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
+#include "engine/chart_recorder.h"
+#include "analysis/design_analysis.h"
+#include "tests/model/reference_run.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The [Design] keys: the pole pattern read from the parameter file, its
 // warnings, and the editor's document of it.
-#include "exceptions.h"
-#include "file_store.h"
-#include "parameter_document.h"
-#include "parameter_reading.h"
-#include "parameter_warnings.h"
-#include "test_support.h"
+#include "model/exceptions.h"
+#include "params/file_store.h"
+#include "params/parameter_document.h"
+#include "params/parameter_reading.h"
+#include "params/parameter_warnings.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

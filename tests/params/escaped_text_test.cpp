@@ -1,6 +1,6 @@
-#include "escaped_text.h"
-#include "test_support.h"
-#include "utf8_check.h"
+#include "params/escaped_text.h"
+#include "tests/support/test_support.h"
+#include "tests/params/utf8_check.h"
 
 #include <gtest/gtest.h>
 

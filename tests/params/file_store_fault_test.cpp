@@ -1,8 +1,8 @@
 // The atomic save when the disk refuses the flush or the rename: the error is
 // reported, the old file stays as it was and no temporary file is left. The
 // refusals come from failing_syscalls_shim.cpp, loaded with LD_PRELOAD.
-#include "file_store.h"
-#include "test_support.h"
+#include "params/file_store.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

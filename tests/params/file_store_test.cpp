@@ -1,5 +1,5 @@
-#include "file_store.h"
-#include "test_support.h"
+#include "params/file_store.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

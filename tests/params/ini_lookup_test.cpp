@@ -1,5 +1,5 @@
-#include "ini_lookup.h"
-#include "test_support.h"
+#include "params/ini_lookup.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A key added to a section of a file with CR LF line ends goes after the
 // section's last line, whole, with the file's own line end.
-#include "ini_update.h"
+#include "params/ini_update.h"
 
 #include <gtest/gtest.h>
 

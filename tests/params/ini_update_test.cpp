@@ -1,6 +1,6 @@
-#include "ini_lookup.h"
-#include "ini_update.h"
-#include "test_support.h"
+#include "params/ini_lookup.h"
+#include "params/ini_update.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

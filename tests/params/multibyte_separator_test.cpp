@@ -1,11 +1,11 @@
 // Regional settings whose decimal separator is more than one byte: U+066B
 // ("٫", two bytes in UTF-8) in ps_AF. The separator is the whole character,
 // and a value written with it reads right.
-#include "number_text.h"
-#include "parameter_reading.h"
-#include "parameter_text.h"
-#include "parameter_warnings.h"
-#include "test_support.h"
+#include "params/number_text.h"
+#include "params/parameter_reading.h"
+#include "params/parameter_text.h"
+#include "params/parameter_warnings.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

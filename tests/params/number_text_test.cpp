@@ -1,5 +1,5 @@
-#include "number_text.h"
-#include "test_support.h"
+#include "params/number_text.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "file_store.h"
-#include "parameter_document.h"
-#include "parameter_file.h"
-#include "parameter_location.h"
-#include "parameter_text.h"
-#include "parameter_warnings.h"
-#include "test_support.h"
+#include "params/file_store.h"
+#include "params/parameter_document.h"
+#include "params/parameter_file.h"
+#include "params/parameter_location.h"
+#include "params/parameter_text.h"
+#include "params/parameter_warnings.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "file_rewriter.h"
-#include "file_store.h"
-#include "parameter_snapshot.h"
-#include "test_support.h"
+#include "tests/support/file_rewriter.h"
+#include "params/file_store.h"
+#include "params/parameter_snapshot.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

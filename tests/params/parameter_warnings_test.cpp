@@ -1,7 +1,7 @@
-#include "parameter_reading.h"
-#include "parameter_warnings.h"
-#include "test_support.h"
-#include "utf8_check.h"
+#include "params/parameter_reading.h"
+#include "params/parameter_warnings.h"
+#include "tests/support/test_support.h"
+#include "tests/params/utf8_check.h"
 
 #include <gtest/gtest.h>
 

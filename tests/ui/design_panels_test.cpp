@@ -4,14 +4,14 @@
 // the clipped run and the spread drawn over the response, stale results
 // marked, every chart saved as PNG and SVG, and stored designs in colours
 // of their own.
-#include "design_view_under_test.h"
-#include "file_store.h"
-#include "null_sinks.h"
-#include "response_overlays.h"
-#include "response_window.h"
-#include "synthesis_engine.h"
-#include "test_support.h"
-#include "zoomable_chart_view.h"
+#include "tests/ui/design_view_under_test.h"
+#include "params/file_store.h"
+#include "engine/null_sinks.h"
+#include "charts/response_overlays.h"
+#include "ui/response_window.h"
+#include "engine/synthesis_engine.h"
+#include "tests/support/test_support.h"
+#include "charts/zoomable_chart_view.h"
 
 #include <QApplication>
 #include <QCheckBox>

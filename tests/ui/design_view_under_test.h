@@ -2,8 +2,8 @@
 
 // The design view opened on a parameter file of the test's own, and its
 // children by name: what every test of the design view starts from.
-#include "response_window.h"
-#include "test_support.h"
+#include "ui/response_window.h"
+#include "tests/support/test_support.h"
 
 #include <QLineEdit>
 #include <QtTest/QtTest>

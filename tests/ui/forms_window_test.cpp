@@ -3,12 +3,12 @@
 // shows every pattern side by side, and "Запомнить" keeps designs that are
 // drawn with the current one, saved and loaded as a file; the comparison
 // chart has nice ticks and zooms.
-#include "design_view_under_test.h"
-#include "file_store.h"
-#include "response_window.h"
-#include "test_support.h"
-#include "zoomable_chart_view.h"
-#include "../charts/nice_labels.h"
+#include "tests/ui/design_view_under_test.h"
+#include "params/file_store.h"
+#include "ui/response_window.h"
+#include "tests/support/test_support.h"
+#include "charts/zoomable_chart_view.h"
+#include "tests/charts/nice_labels.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 // The latest-request runner: only the latest outcome arrives, on the owner's
 // thread; any exception of a job arrives as a failure with its reason; a
 // cancelled or superseded job is asked to stop and delivers nothing.
-#include "exceptions.h"
-#include "latest_request.h"
+#include "model/exceptions.h"
+#include "ui/latest_request.h"
 
 #include <QCoreApplication>
 #include <QTest>

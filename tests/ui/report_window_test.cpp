@@ -1,8 +1,8 @@
 // "Отчёт…" of the main window and of the window "Переходный процесс" on Qt's
 // offscreen platform: the report written from the window equals the command
 // line's report of the same file and alfa in every number.
-#include "TForm1.h"
-#include "test_support.h"
+#include "ui/TForm1.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QProcess>

@@ -1,10 +1,10 @@
 // The design view "Переходный процесс" on Qt's offscreen platform: it reads
 // the parameter file anew, says when what it shows is not current, and its
 // slider steps through the sweep's own alfa values.
-#include "TForm1.h"
-#include "design_view_under_test.h"
-#include "file_store.h"
-#include "test_support.h"
+#include "ui/TForm1.h"
+#include "tests/ui/design_view_under_test.h"
+#include "params/file_store.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's sweep chart says where the limit u0 is: the optimum that
 // breaks it, the admissible alfa, a legend, and a u axis that keeps u0 in view.
-#include "TForm1.h"
-#include "reference_run.h"
-#include "test_support.h"
+#include "ui/TForm1.h"
+#include "tests/model/reference_run.h"
+#include "tests/support/test_support.h"
 
 #include <QPushButton>
 #include <QToolTip>

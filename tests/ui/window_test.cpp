@@ -1,11 +1,11 @@
 // Drives the real main window on Qt's offscreen platform.
-#include "TForm1.h"
-#include "chart_recorder.h"
-#include "exceptions.h"
-#include "file_store.h"
-#include "given_parameter_file.h"
-#include "step_response.h"
-#include "test_support.h"
+#include "ui/TForm1.h"
+#include "engine/chart_recorder.h"
+#include "model/exceptions.h"
+#include "params/file_store.h"
+#include "ui/given_parameter_file.h"
+#include "model/step_response.h"
+#include "tests/support/test_support.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,0 +1,56 @@
+#include "formats/parameters_json.h"
+
+#include "params/parameter_table.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace modalsynth::formats {
+namespace {
+
+// The double of the shortest decimal text of a 32-bit value.
+double ShortestDouble(float value)
+{
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr;
+    *end = '\0';
+    return std::strtod(buffer, nullptr);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> FileRead(const ParameterSnapshot& snapshot)
+{
+    std::error_code error;
+    if (!snapshot.text.empty() || std::filesystem::is_regular_file(snapshot.file, error))
+        return snapshot.file;
+    return std::nullopt;
+}
+
+nlohmann::json ParametersJson(const ModelParameters& model, const std::optional<std::filesystem::path>& file)
+{
+    // The plant, sweep and model keys under "parameters"; the pole pattern's
+    // keys ([Design]) under "design", given when the pattern is not the
+    // binomial one (a JSON without it has the triple pole).
+    nlohmann::json values = nlohmann::json::object();
+    nlohmann::json design = nlohmann::json::object();
+    for (const ParameterSpec& spec : kParameterTable) {
+        nlohmann::json& into = spec.section == "Design" ? design : values;
+        const std::string key(spec.key);
+        if (spec.choice != nullptr)
+            into[key] = spec.choices[static_cast<std::size_t>(model.*spec.choice)];
+        else if (spec.real != nullptr)
+            into[key] = ShortestDouble(model.*spec.real);
+        else
+            into[key] = model.*spec.integer;
+    }
+    nlohmann::json object = {{"parameters", values},
+                              {"parameter_file", file ? nlohmann::json(file->string()) : nlohmann::json(nullptr)}};
+    if (model.form != PoleForm::Binomial)
+        object["design"] = design;
+    return object;
+}
+
+}  // namespace modalsynth::formats

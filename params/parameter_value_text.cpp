@@ -1,0 +1,16 @@
+#include "params/parameter_value_text.h"
+
+#include "params/shortest_text.h"
+
+namespace modalsynth {
+
+std::string ParameterValueText(const ParameterSpec& spec, const ModelParameters& model)
+{
+    if (spec.choice != nullptr)
+        return std::string(spec.choices[static_cast<std::size_t>(model.*spec.choice)]);
+    if (spec.real != nullptr)
+        return ShortestText(model.*spec.real);
+    return std::to_string(model.*spec.integer);
+}
+
+}  // namespace modalsynth

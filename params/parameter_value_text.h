@@ -1,0 +1,13 @@
+#pragma once
+
+#include "params/parameter_table.h"
+
+#include <string>
+
+namespace modalsynth {
+
+// A parameter's value as read, as the user sees it: a real as the shortest
+// text of its 32-bit value, an integer in decimal, a choice by its key name.
+std::string ParameterValueText(const ParameterSpec& spec, const ModelParameters& model);
+
+}  // namespace modalsynth
