@@ -305,16 +305,21 @@ private:
 using SoftBinary = SoftExt (*)(SoftExt, SoftExt, unsigned&);
 using HardBinary = unsigned (*)(long double, long double, long double&);
 
-void CheckBinary(Mismatches& mismatches, SoftBinary soft, HardBinary hard, SoftExt a, SoftExt b)
+// Returns the flags the x87 raised.
+unsigned CheckBinary(Mismatches& mismatches, SoftBinary soft, HardBinary hard, SoftExt a, SoftExt b)
 {
     unsigned softFlags = 0;
     const SoftExt softResult = soft(a, b, softFlags);
     long double hardResult;
     const unsigned hardFlags = hard(Hard(a), Hard(b), hardResult);
     mismatches.Note([&] { return Text(a) + " , " + Text(b); }, softResult, softFlags, Soft(hardResult), hardFlags);
+    return hardFlags;
 }
 
-void CheckBinaryEverywhere(SoftBinary soft, HardBinary hard, Pairing pairing, std::uint64_t seed)
+// The special values each against each, then random pairs, which must
+// reach every flag in `reached`: the random operands do get to the ends of
+// the range, and to exact results.
+void CheckBinaryEverywhere(SoftBinary soft, HardBinary hard, Pairing pairing, std::uint64_t seed, unsigned reached)
 {
     Mismatches mismatches;
     const std::vector<SoftExt> specials = SpecialValues();
@@ -322,10 +327,16 @@ void CheckBinaryEverywhere(SoftBinary soft, HardBinary hard, Pairing pairing, st
         for (SoftExt b : specials)
             CheckBinary(mismatches, soft, hard, a, b);
     Operands operands(seed);
+    unsigned raised = 0;
+    bool exact = false;
     for (int i = 0; i < kRandomCases; ++i) {
         const auto [a, b] = operands.Pair(pairing);
-        CheckBinary(mismatches, soft, hard, a, b);
+        const unsigned flags = CheckBinary(mismatches, soft, hard, a, b);
+        raised |= flags;
+        exact = exact || flags == 0;
     }
+    EXPECT_EQ(raised & reached, reached);
+    EXPECT_TRUE(exact);
 }
 
 TEST(SoftExtAgainstX87, TheAssemblyComputesWhatItIsMeantTo)
@@ -341,10 +352,27 @@ TEST(SoftExtAgainstX87, TheAssemblyComputesWhatItIsMeantTo)
     EXPECT_EQ(order, SoftExt::Order::Less);
 }
 
-TEST(SoftExtAgainstX87, Sum) { CheckBinaryEverywhere(SoftExt::Sum, X87Add, Pairing::Sum, 1); }
-TEST(SoftExtAgainstX87, Difference) { CheckBinaryEverywhere(SoftExt::Difference, X87Subtract, Pairing::Sum, 2); }
-TEST(SoftExtAgainstX87, Product) { CheckBinaryEverywhere(SoftExt::Product, X87Multiply, Pairing::Product, 3); }
-TEST(SoftExtAgainstX87, Quotient) { CheckBinaryEverywhere(SoftExt::Quotient, X87Divide, Pairing::Quotient, 4); }
+constexpr unsigned kInvalid = 0x01, kZeroDivide = 0x04, kOverflow = 0x08, kUnderflow = 0x10, kInexact = 0x20;
+
+// A sum's denormal result is exact (both operands lie on the denormals'
+// grid): sums never underflow.
+TEST(SoftExtAgainstX87, Sum)
+{
+    CheckBinaryEverywhere(SoftExt::Sum, X87Add, Pairing::Sum, 1, kInvalid | kOverflow | kInexact);
+}
+TEST(SoftExtAgainstX87, Difference)
+{
+    CheckBinaryEverywhere(SoftExt::Difference, X87Subtract, Pairing::Sum, 2, kInvalid | kOverflow | kInexact);
+}
+TEST(SoftExtAgainstX87, Product)
+{
+    CheckBinaryEverywhere(SoftExt::Product, X87Multiply, Pairing::Product, 3, kInvalid | kOverflow | kUnderflow | kInexact);
+}
+TEST(SoftExtAgainstX87, Quotient)
+{
+    CheckBinaryEverywhere(SoftExt::Quotient, X87Divide, Pairing::Quotient, 4,
+                          kInvalid | kZeroDivide | kOverflow | kUnderflow | kInexact);
+}
 
 TEST(SoftExtAgainstX87, SquareRoot)
 {
