@@ -186,7 +186,7 @@ SoftExt AddParts(Parts x, Parts y, unsigned& flags)
     const U128 smaller = ShiftRightJam(U128{y.significand} << 63, x.exponent - y.exponent);
     const U128 sum = x.negative == y.negative ? larger + smaller : larger - smaller;
     if (sum == 0)
-        return Zero(false);
+        return Zero(false);  // x - x is +0 when rounding to nearest
     const int shift = LeadingZeros(sum);
     return SoftExt::Round(x.negative, x.exponent + 1 - shift, sum << shift, flags);
 }
