@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "model/exceptions.h"
@@ -7,14 +8,37 @@
 #include <cstdint>
 #include <limits>
 
+#ifdef MODALSYNTH_SOFT_EXT
+#include "model/soft_ext.h"
+#endif
+
 // Every stored quantity is a 32-bit float; every expression is evaluated in
-// extended precision (long double, the x87 80-bit format on x86-64) and rounded
-// to float when stored. Faults that the x87 unit would trap on are checked here.
+// extended precision (the x87 80-bit format) and rounded to float when
+// stored. Faults that the x87 unit would trap on are checked here, on the
+// values, never through the unit's exception flags.
 namespace modalsynth {
 
+#ifdef MODALSYNTH_SOFT_EXT
+// The format in software, with the same bits (where long double is not the
+// x87 format, or when the build asks for it).
+using Ext = SoftExt;
+inline Ext Abs(Ext value) { return value.Abs(); }
+inline Ext CopySign(Ext magnitude, Ext sign) { return magnitude.WithSignOf(sign); }
+inline Ext Sqrt(Ext value)
+{
+    unsigned ignored = 0;
+    return SoftExt::SquareRoot(value, ignored);
+}
+inline bool IsFinite(Ext value) { return value.IsFinite(); }
+#else
 using Ext = long double;
 static_assert(std::numeric_limits<Ext>::digits == 64,
-              "the exact results need x87 80-bit extended precision for long double (x86 or x86-64)");
+              "long double is not the x87 80-bit format here: configure with -DMODALSYNTH_SOFT_EXT=ON");
+inline Ext Abs(Ext value) { return std::fabs(value); }
+inline Ext CopySign(Ext magnitude, Ext sign) { return std::copysign(magnitude, sign); }
+inline Ext Sqrt(Ext value) { return std::sqrt(value); }
+inline bool IsFinite(Ext value) { return std::isfinite(value); }
+#endif
 
 // Rounds an extended value to the nearest float; a value beyond the float range
 // is an overflow. Values too small for float become denormals or 0 silently.

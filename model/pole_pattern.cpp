@@ -1,5 +1,7 @@
 #include "model/pole_pattern.h"
 
+#include "model/float_ops.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +40,7 @@ std::array<std::complex<double>, 3> ShapeRoots(PatternShape shape)
 {
     if (shape.c2 == 3 && shape.c1 == 3)
         return {{{-1, 0}, {-1, 0}, {-1, 0}}};
-    using L = long double;
+    using L = Ext;
     const L c2 = shape.c2, c1 = shape.c1;
     const auto value = [&](L s) { return ((s + c2) * s + c1) * s + 1; };
     // The polynomial is 1 at 0 and negative below minus its Cauchy bound, so
@@ -57,12 +59,12 @@ std::array<std::complex<double>, 3> ShapeRoots(PatternShape shape)
     std::array<std::complex<double>, 3> roots;
     roots[0] = {static_cast<double>(real), 0};
     if (discriminant < 0) {
-        const double im = static_cast<double>(std::sqrt(-discriminant) / 2);
+        const double im = static_cast<double>(Sqrt(-discriminant) / 2);
         roots[1] = {static_cast<double>(-p / 2), im};
         roots[2] = {static_cast<double>(-p / 2), -im};
     } else {
         // The root of larger magnitude first, the other from the product q.
-        const L big = -(p + std::copysign(std::sqrt(discriminant), p)) / 2;
+        const L big = -(p + CopySign(Sqrt(discriminant), p)) / 2;
         roots[1] = {static_cast<double>(big), 0};
         roots[2] = {static_cast<double>(big == 0 ? 0 : q / big), 0};
     }

@@ -86,7 +86,7 @@ bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coe
         zPrev1 = z2; // 10
         u = pass.Store(((Ext{1} - z2 - b1 * dz) - b2 * ddz) * Ke); // 11
         umax = u > umax ? u : umax; // 12
-        E = pass.Store(fabsl(Ext{1} - y) * dt + E); // 13
+        E = pass.Store(Abs(Ext{1} - y) * dt + E); // 13
         pass.Check();
         if (E > kDivergenceBound) // 14
             return false;

@@ -29,7 +29,15 @@ locale_t CLocale()
 }
 
 double ParseC(const std::string& text, double*) { return strtod_l(text.c_str(), nullptr, CLocale()); }
-long double ParseC(const std::string& text, long double*) { return strtold_l(text.c_str(), nullptr, CLocale()); }
+#ifdef MODALSYNTH_SOFT_EXT
+Ext ParseC(const std::string& text, Ext*)
+{
+    unsigned ignored = 0;
+    return SoftExt::FromDecimal(text, ignored);
+}
+#else
+Ext ParseC(const std::string& text, Ext*) { return strtold_l(text.c_str(), nullptr, CLocale()); }
+#endif
 
 template <typename T>
 RealConversion<T> TextToReal(std::string_view text, std::string_view separator)
@@ -38,7 +46,9 @@ RealConversion<T> TextToReal(std::string_view text, std::string_view separator)
     if (!canonical)
         return {RealStatus::NotNumber, 0};
     const T value = ParseC(*canonical, static_cast<T*>(nullptr));
-    if (std::isinf(value))
+    // Decimal text gives no NaN: not finite is beyond the range. A double
+    // widens to Ext exactly.
+    if (!IsFinite(value))
         return {RealStatus::OutOfRange, 0};
     return {RealStatus::Ok, value};
 }
@@ -140,9 +150,9 @@ RealConversion<double> TextToDouble(std::string_view text, std::string_view sepa
     return TextToReal<double>(text, separator);
 }
 
-RealConversion<long double> TextToExtended(std::string_view text, std::string_view separator)
+RealConversion<Ext> TextToExtended(std::string_view text, std::string_view separator)
 {
-    return TextToReal<long double>(text, separator);
+    return TextToReal<Ext>(text, separator);
 }
 
 std::optional<std::int32_t> TextToInteger(std::string_view text)
@@ -183,7 +193,7 @@ IntegerConversion ConvertInteger(std::string_view text)
 
 TypedAlfa ParseTypedAlfa(std::string_view text, std::string_view separator)
 {
-    const RealConversion<long double> typed = TextToExtended(text, separator);
+    const RealConversion<Ext> typed = TextToExtended(text, separator);
     if (typed.status != RealStatus::Ok)
         return {TypedAlfa::Status::Unreadable, 0};
     // Rounded as a store rounds: only what rounds to an infinity is beyond.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/float_ops.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,7 +32,7 @@ struct RealConversion {
 // The text as the nearest double / extended value. OutOfRange when the
 // magnitude is beyond the type's range; tiny values become denormals or 0.
 RealConversion<double> TextToDouble(std::string_view text, std::string_view separator);
-RealConversion<long double> TextToExtended(std::string_view text, std::string_view separator);
+RealConversion<Ext> TextToExtended(std::string_view text, std::string_view separator);
 
 // An integer: optional spaces, then either an optional sign and decimal digits
 // within the 32-bit signed range, or "0x", "0X" or "$" followed by one to eight

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Both conversions agree on what is a number, and a number is finite.
         Check(canonical.has_value() == (asDouble.status != RealStatus::NotNumber));
         Check(canonical.has_value() == (asExtended.status != RealStatus::NotNumber));
-        Check(std::isfinite(asDouble.value) && std::isfinite(asExtended.value));
+        Check(std::isfinite(asDouble.value) && IsFinite(asExtended.value));
         // Extended covers a wider range than double.
         if (asDouble.status == RealStatus::Ok)
             Check(asExtended.status == RealStatus::Ok);
