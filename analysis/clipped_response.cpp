@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "clipped_response.h"
 
 #include "coefficients.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "closed_loop_poles.h"
 
 #include "coefficients.h"

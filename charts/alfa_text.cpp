@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "alfa_text.h"
 
 #include "shortest_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "modal_chart.h"
 
 #include "chart_style.h"

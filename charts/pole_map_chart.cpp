@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "pole_map_chart.h"
 
 #include "chart_style.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameters_json.h"
 
 #include "parameter_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "picture_module_loader.h"
 
 #include "exit_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exceptions.h"
 #include "run_ahead.h"
 #include "sweep_step.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "step_response.h"
 
 #include "step_response_passes.h"

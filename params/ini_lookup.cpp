@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ini_lookup.h"
 
 #include "ini_syntax.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "parameter_snapshot.h"
 
 #include "escaped_text.h"

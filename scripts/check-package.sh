@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unpacks the Debian packages built by scripts/package.sh (from build-deb/ or
 # $1) into a temporary folder, without installing them, and runs the unpacked
 # command line on the unpacked shipped example: its last line must be the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what modalsynth needs to build, test and package on Debian 12 and is
 # not installed yet; once everything is there it needs neither the network nor
 # root. Run as root the first time.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages modalsynth_<version>_amd64.deb (the window and the
 # picture module) and modalsynth-cli_<version>_amd64.deb (the command line) with
 # dpkg-buildpackage and debian/, into build-deb/ (or $1), and checks them with

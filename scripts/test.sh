@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds, and runs the whole test suite: the plain
 # build, the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # a short run of every fuzz target (FUZZ_SECONDS each, default 60), and the

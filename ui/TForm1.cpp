@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TForm1.h"
 
 #include "chart_picture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "given_parameter_file.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "margins_panel.h"
 
 #include "chart_menu.h"

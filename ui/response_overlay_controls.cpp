@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "response_overlay_controls.h"
 
 #include "plant_spread.h"

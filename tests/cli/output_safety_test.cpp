@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing lost: the command line's outputs never replace an input or each
 // other, are checked before a command runs, and replace the previous file
 // only when complete; a fault, a failure or a signal leaves the previous

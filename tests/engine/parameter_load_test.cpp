@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "exceptions.h"
 #include "parameter_file.h"
 #include "synthesis_engine.h"

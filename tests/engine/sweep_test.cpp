@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chart_recorder.h"
 #include "exceptions.h"
 #include "kept_series.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "escaped_text.h"
 #include "test_support.h"
 #include "utf8_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "file_rewriter.h"
 #include "file_store.h"
 #include "parameter_snapshot.h"

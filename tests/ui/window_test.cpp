@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real main window on Qt's offscreen platform.
 #include "TForm1.h"
 #include "chart_recorder.h"
