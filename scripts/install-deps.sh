@@ -19,7 +19,9 @@ packages=(
   # the window under a virtual display, and its tools
   xvfb xauth xdotool xclip x11-utils imagemagick fonts-dejavu-core
   # the Debian package and its checks
-  debhelper dpkg-dev fakeroot lintian
+  debhelper dpkg-dev fakeroot lintian appstream
+  # the package's tests, as its build dependencies name them
+  locales-all
 )
 
 missing=()
