@@ -15,6 +15,7 @@
 # the tests from their own results: CTest's JUnit reports, each build, install,
 # autopkgtest and fuzz target by its exit status.
 set -uo pipefail
+TIMEFORMAT='%R %U %S'
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" || { echo "install-deps failed: nothing can be built"; exit 1; }
 reports=$(mktemp -d)
@@ -70,15 +71,19 @@ run_package_tests() {
   done <<< "$results"
 }
 
-# Runs the stage function $2 under the title $1 and notes how long it took.
+# Runs the stage function $2 under the title $1 and notes how long it took:
+# the time on the clock and the processor time of all its processes (which a
+# busy machine does not inflate; on 2 idle cores a well-parallel build takes
+# about half of it on the clock).
 stage() {
-  local start seconds
+  local real cpu
   echo "== $1"
-  start=$(date +%s)
-  "$2"
-  seconds=$(( $(date +%s) - start ))
-  timings+=("$(printf '%4d:%02d  %s' $((seconds / 60)) $((seconds % 60)) "$1")")
-  echo "== $1: $((seconds / 60)) min $((seconds % 60)) s"
+  exec 3>&2
+  { time "$2" 2>&3; } 2>"$reports/time"
+  exec 3>&-
+  read -r real cpu < <(awk '{ printf "%d %d\n", $1, $2 + $3 }' "$reports/time")
+  timings+=("$(printf '%4d:%02d  %5d:%02d  %s' $((real / 60)) $((real % 60)) $((cpu / 60)) $((cpu % 60)) "$1")")
+  echo "== $1: $((real / 60)) min $((real % 60)) s (processor time $((cpu / 60)) min $((cpu % 60)) s)"
 }
 
 package_stage() {
@@ -116,7 +121,7 @@ stage "without Qt" without_qt_stage
 stage "sanitizers" sanitizer_stage
 stage "fuzz targets" fuzz_stage
 
-echo "== durations (min:s)"
+echo "== durations (min:s): clock, processor, stage"
 printf '%s\n' "${timings[@]}"
 [ "$skipped" -eq 0 ] || echo "$skipped skipped (their reasons are in CTest's output above)"
 echo "$passed passed, $failed failed"
