@@ -33,7 +33,7 @@ excludes=(--exclude=./.git --exclude='./build*' --exclude='./obj-*')
 tar -C "$root" "${excludes[@]}" -cf - . | tar -C "$source" -xf -
 rm -f "$out"/modalsynth*_"$version"_*.deb "$out"/modalsynth_"$version"_*.changes "$out"/modalsynth_"$version"_*.buildinfo
 
-export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-nocheck noddebs parallel=$(nproc)}
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-nocheck noddebs terse parallel=$(nproc)}
 export DEB_BUILD_PROFILES=${DEB_BUILD_PROFILES-nocheck}
 (cd "$source" && dpkg-buildpackage -b -us -uc --no-pre-clean)
 

@@ -88,7 +88,7 @@ stage() {
 
 package_stage() {
   local build=$root/build-deb
-  run_check env DEB_BUILD_PROFILES=pkg.modalsynth.bench DEB_BUILD_OPTIONS="nocheck noddebs parallel=$(nproc)" \
+  run_check env DEB_BUILD_PROFILES=pkg.modalsynth.bench DEB_BUILD_OPTIONS="nocheck noddebs terse parallel=$(nproc)" \
     bash "$root/scripts/package.sh" "$build"
   run_ctest "$build/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" LC_ALL=C.UTF-8
   run_package_tests "$build"
