@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/clipped_response.h"
 
 #include "model/coefficients.h"

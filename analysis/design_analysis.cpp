@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/design_analysis.h"
 
 #include "model/coefficients.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/design_run.h"
 
 #include "model/step_response_passes.h"

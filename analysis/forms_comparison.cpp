@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/forms_comparison.h"
 
 #include "engine/chart_recorder.h"

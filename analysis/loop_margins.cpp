@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/loop_margins.h"
 
 #include "analysis/closed_loop_poles.h"

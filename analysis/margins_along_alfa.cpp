@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/margins_along_alfa.h"
 
 #include "model/coefficients.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/plant_spread.h"
 
 #include "analysis/closed_loop_poles.h"

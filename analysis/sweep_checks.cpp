@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/sweep_checks.h"
 
 #include "params/shortest_text.h"

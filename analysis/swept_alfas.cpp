@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/swept_alfas.h"
 
 #include "model/sweep_step.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the analyses beyond the synthesis: the margins of one design and
 // along alfa, the clipped pass against the linear one, and the spread of the
 // shipped plant. Prints the clipped / linear ratio after the table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the command line: the whole process (fork and exec, load,
 // command, exit) of `modalsynth-cli coefficients 10` and of
 // `modalsynth-cli --json FILE response 13`, 50 runs each; the median counts.

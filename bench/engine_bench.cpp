@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the simulation pass against its latency floor, and of the sweep,
 // sequential and on worker threads. Prints the two ratios after the table.
 #include "bench/bench_ratios.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the pole patterns' comparison on the shipped parameter file: five
 // sweeps of 20 alfa values (the four standard patterns and a custom one),
 // their exact u0 limits and their designs at the optimum, on all cores.

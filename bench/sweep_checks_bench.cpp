@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sweep checks: the exact u0 limit of the shipped file (the sweep's runs
 // up to the crossing, then the bisection) and the Euler check along a sweep
 // of 10^4 alfa values; both checks after a sweep of 2,300 alfa values with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the user waits for in the window: a sweep of N alfa values from the
 // click to the last log line and the last frame, through the real window on
 // Qt's offscreen platform, against the engine's sweep alone; how soon Esc

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "charts/chart_title.h"
 
 void TitleForAlfa(QChart* chart, const QString& title, const QString& alfaText, bool notCurrent)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modalsynth-cli: the synthesis engine's commands without a window. Standard
 // output gets exactly the log lines the window would show. Every path is
 // checked before a command starts; every output file is written whole or not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/path_checks.h"
 
 #include "output/exit_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // coefficients ALFA: the coefficient command, as the window's button runs it.
 #include "cli/command.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // forms: the pole patterns side by side on the parameter file, each swept by
 // the sweep's own rule, with its exact u0 limit, its design at the optimum
 // and at the u0 limit (ranked by e there); the table as text, CSV and JSON.

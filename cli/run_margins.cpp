@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // margins: the margins of the loop broken at the plant input and e of the
 // clipped loop along the sweep's alfa values; the table as CSV.
 #include "cli/command.h"

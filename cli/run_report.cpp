@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // report [ALFA]: the sweep's log lines on standard output, and the lab report
 // of the sweep and of the design for ALFA (the sweep's optimum by default) as
 // PDF and HTML, laid out by the picture module. Standard error warns about the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // response ALFA: the design for one alfa: the report on standard output, the
 // trajectory as CSV (streamed), the report as JSON, the chart as pictures.
 #include "cli/command.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sweep: the sweep, as the window's button runs it; the chart's points as CSV,
 // the sweep and its checks as JSON, and the chart as pictures. Standard error
 // warns where the optimum breaks the limit u0 and where the range falls short.

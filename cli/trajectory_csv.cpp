@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/trajectory_csv.h"
 
 #include "cli/csv_number.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/exceptions.h"
 #include "model/run_ahead.h"
 #include "model/sweep_step.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/step_response.h"
 
 #include "model/step_response_passes.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/ini_update.h"
 
 #include "params/ini_syntax.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/parameter_location.h"
 
 #include "params/parameter_file.h"

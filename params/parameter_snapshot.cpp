@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/parameter_snapshot.h"
 
 #include "params/escaped_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module that draws the command line's pictures with the window's own
 // charts, offscreen. Qt's diagnostics are dropped: the command line's
 // standard error carries only its own messages.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures and builds modalsynth, its tests and its benchmarks into build/
 # (or $1); further arguments go to CMake and win over these.
 set -euo pipefail

@@ -1,21 +1,37 @@
 #!/usr/bin/env bash
-# Unpacks the Debian packages built by scripts/package.sh (from build-deb/ or
-# $1) into a temporary folder, without installing them, and runs the unpacked
-# command line on the unpacked shipped example: its last line must be the
-# optimum of the shipped example.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Runs the package's autopkgtests (debian/tests/control) the way autopkgtest
+# does, but on the Debian packages built by scripts/package.sh (in build-deb/
+# or $1) unpacked into a temporary folder instead of installed: each test
+# script gets that folder as MODALSYNTH_ROOT and a fresh AUTOPKGTEST_TMP, and
+# fails when it exits non-zero or writes to standard error (autopkgtest's rule
+# without allow-stderr). Every test runs; prints one line per test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/build-deb}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-for package in "$out"/modalsynth_*.deb "$out"/modalsynth-cli_*.deb; do
-  dpkg-deb -x "$package" "$work"
+shopt -s nullglob
+packages=("$out"/modalsynth_*_amd64.deb "$out"/modalsynth-cli_*_amd64.deb)
+[ ${#packages[@]} -eq 2 ] || { echo "check-package: expected the two packages in $out, found ${#packages[@]}"; exit 1; }
+mkdir "$work/root"
+for package in "${packages[@]}"; do
+  dpkg-deb -x "$package" "$work/root"
 done
-last=$(LC_ALL=C.UTF-8 "$work/usr/bin/modalsynth-cli" --params "$work/usr/share/modalsynth/modalsynth.txt" sweep | tail -n 1)
-expected='Для оптимальной степени устойчивости alfaопт=13.00000 Ke=10.98500 b2=0.0086481562 b1=0.1852526218'
-if [ "$last" != "$expected" ]; then
-  printf 'the unpacked modalsynth-cli sweep ends with\n  %s\ninstead of\n  %s\n' "$last" "$expected"
-  exit 1
-fi
-echo "the unpacked package gives the optimum of the shipped example"
+
+failed=0
+for test in $(sed -n 's/^Tests: *//p' "$root/debian/tests/control"); do
+  rm -rf "$work/tmp" && mkdir "$work/tmp"
+  status=0
+  MODALSYNTH_ROOT=$work/root AUTOPKGTEST_TMP=$work/tmp \
+    "$root/debian/tests/$test" >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" -eq 0 ] && [ ! -s "$work/err" ]; then
+    echo "autopkgtest $test: PASS"
+  else
+    echo "autopkgtest $test: FAIL (exit status $status)"
+    cat "$work/out" "$work/err"
+    failed=1
+  fi
+done
+exit "$failed"

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs each for SECONDS (default 60) from the
 # seed corpus in tests/fuzz/corpus (every target of tests/fuzz by default).
 # Findings are written to $FUZZ_OUT (default build-fuzz/findings). A target
 # that finds a failing input, does not start or ends with any other status
 # than libFuzzer's success fails the run; the other targets still run.
+# With FUZZ_KEEP=1 the inputs of a passing run that reach code the kept
+# corpus does not are merged into tests/fuzz/corpus/<target> (libFuzzer's
+# -merge=1), so that short runs start from what longer ones found.
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]
 #   bash scripts/fuzz.sh --list      prints the targets, one a line
 set -euo pipefail
@@ -59,6 +63,10 @@ for target in "${targets[@]}"; do
     failed+=("$target")
   else
     echo "fuzz_$target passed"
+    if [ -n "${FUZZ_KEEP:-}" ]; then
+      "$build/bin/fuzz_$target" -merge=1 "${options[@]:1}" "$root/tests/fuzz/corpus/$target" "$work/corpus" >"$work/log" 2>&1 \
+        || { echo "fuzz_$target: the merge into the kept corpus failed"; tail -n 5 "$work/log"; failed+=("$target"); }
+    fi
   fi
 done
 [ ${#failed[@]} -eq 0 ] || { echo "failed fuzz targets: ${failed[*]}"; exit 1; }

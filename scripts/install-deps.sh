@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what modalsynth needs to build, test and package on Debian 12 and is
 # not installed yet; once everything is there it needs neither the network nor
 # root. Run as root the first time.
@@ -18,7 +19,9 @@ packages=(
   # the window under a virtual display, and its tools
   xvfb xauth xdotool xclip x11-utils imagemagick fonts-dejavu-core
   # the Debian package and its checks
-  debhelper dpkg-dev fakeroot lintian
+  debhelper dpkg-dev fakeroot lintian appstream
+  # the package's tests, as its build dependencies name them
+  locales-all
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures the test suite by the faults it catches. Each row of
 # scripts/mutations.tsv puts one plausible fault into the source, in place and
 # one at a time; the build folder is built incrementally and the fast tests

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages modalsynth_<version>_amd64.deb (the window and the
 # picture module) and modalsynth-cli_<version>_amd64.deb (the command line) with
 # dpkg-buildpackage and debian/, into build-deb/ (or $1), and checks them with
-# lintian: an error fails the build. The tests are not run here (nocheck):
-# scripts/test.sh runs them; set DEB_BUILD_OPTIONS to choose otherwise.
+# lintian --pedantic: any tag fails the build. By default the build profile
+# and option nocheck leave the tests out (scripts/test.sh builds them here with
+# DEB_BUILD_PROFILES=pkg.modalsynth.bench and runs them itself); set
+# DEB_BUILD_PROFILES and DEB_BUILD_OPTIONS to choose otherwise. The build
+# folder is <output>/source/obj-<triplet>.
 #   bash scripts/package.sh [OUTPUT_FOLDER]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -29,10 +33,9 @@ excludes=(--exclude=./.git --exclude='./build*' --exclude='./obj-*')
 tar -C "$root" "${excludes[@]}" -cf - . | tar -C "$source" -xf -
 rm -f "$out"/modalsynth*_"$version"_*.deb "$out"/modalsynth_"$version"_*.changes "$out"/modalsynth_"$version"_*.buildinfo
 
-export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-nocheck noddebs parallel=$(nproc)}
-profiles=()
-[[ " $DEB_BUILD_OPTIONS " == *" nocheck "* ]] && profiles=(-Pnocheck)
-(cd "$source" && dpkg-buildpackage -b -us -uc --no-pre-clean "${profiles[@]}")
+export DEB_BUILD_OPTIONS=${DEB_BUILD_OPTIONS-nocheck noddebs terse parallel=$(nproc)}
+export DEB_BUILD_PROFILES=${DEB_BUILD_PROFILES-nocheck}
+(cd "$source" && dpkg-buildpackage -b -us -uc --no-pre-clean)
 
-lintian --fail-on error --info "$out"/modalsynth_"$version"_*.changes
+lintian --pedantic --display-info --fail-on error,warning,info,pedantic "$out"/modalsynth_"$version"_*.changes
 ls -l "$out"/*_"$version"_*.deb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is needed, builds, and starts the modalsynth window with the
 # shipped parameter file beside it. Without a display it runs under Xvfb.
 set -euo pipefail

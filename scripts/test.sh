@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite: the plain
-# build, the same tests built with AddressSanitizer and UndefinedBehaviorSanitizer,
-# a short run of every fuzz target (FUZZ_SECONDS each, default 60), and the
-# Debian package (built, checked by lintian, unpacked and run). Every stage
-# runs; the closing line counts the tests from their own results: CTest's
-# JUnit report, each fuzz target's and the package check's exit status.
-set -euo pipefail
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Installs what is needed, builds, and runs the whole test suite in four
+# stages, each timed:
+#   1. the Debian package, which is also the plain build: dpkg-buildpackage
+#      builds the program, its tests and its benchmarks with Debian's flags,
+#      lintian checks the packages, CTest runs the tests in that build folder,
+#      and the package's autopkgtests run on the unpacked packages;
+#   2. the configuration without Qt (-DMODALSYNTH_BUILD_UI=OFF): build, tests,
+#      install;
+#   3. the tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
+#   4. a short run of every fuzz target (FUZZ_SECONDS each, default 20) from
+#      the corpus kept in tests/fuzz/corpus.
+# Every stage runs even when an earlier one failed. The closing line counts
+# the tests from their own results: CTest's JUnit reports, each build, install,
+# autopkgtest and fuzz target by its exit status.
+set -uo pipefail
+TIMEFORMAT='%R %U %S'
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" || { echo "install-deps failed: nothing can be built"; exit 1; }
 reports=$(mktemp -d)
 trap 'rm -rf "$reports"' EXIT
 passed=0 failed=0 skipped=0
+timings=()
 
 # The value of the attribute $1 of the <testsuite> element of CTest's JUnit report $2.
 testsuite_attribute() {
@@ -40,26 +51,78 @@ run_ctest() {
 
 # Runs "$@" as one test that passes when it exits with status 0.
 run_check() {
-  if "$@"; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+  if "$@"; then passed=$((passed + 1)); else echo "FAILED: $*"; failed=$((failed + 1)); fi
 }
 
-echo "== plain build"
-bash "$root/scripts/build.sh" "$root/build"
-run_ctest "$root/build" LC_ALL=C.UTF-8
+# Runs the package's autopkgtests on the packages in $1: one test each.
+run_package_tests() {
+  local line results
+  results=$(bash "$root/scripts/check-package.sh" "$1" 2>&1)
+  echo "$results"
+  if ! grep -q '^autopkgtest .*: ' <<< "$results"; then
+    failed=$((failed + 1))
+    return
+  fi
+  while IFS= read -r line; do
+    case $line in
+      "autopkgtest "*": PASS") passed=$((passed + 1)) ;;
+      "autopkgtest "*": FAIL"*) failed=$((failed + 1)) ;;
+    esac
+  done <<< "$results"
+}
 
-echo "== sanitizer build"
-bash "$root/scripts/build.sh" "$root/build-asan" -DMODALSYNTH_SANITIZE=ON -DMODALSYNTH_BUILD_BENCH=OFF
-run_ctest "$root/build-asan" LC_ALL=C.UTF-8 \
-  LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
+# Runs the stage function $2 under the title $1 and notes how long it took:
+# the time on the clock and the processor time of all its processes (which a
+# busy machine does not inflate; on 2 idle cores a well-parallel build takes
+# about half of it on the clock).
+stage() {
+  local real cpu
+  echo "== $1"
+  exec 3>&2
+  { time "$2" 2>&3; } 2>"$reports/time"
+  exec 3>&-
+  read -r real cpu < <(awk '{ printf "%d %d\n", $1, $2 + $3 }' "$reports/time")
+  timings+=("$(printf '%4d:%02d  %5d:%02d  %s' $((real / 60)) $((real % 60)) $((cpu / 60)) $((cpu % 60)) "$1")")
+  echo "== $1: $((real / 60)) min $((real % 60)) s (processor time $((cpu / 60)) min $((cpu % 60)) s)"
+}
 
-echo "== fuzz targets"
-for target in $(bash "$root/scripts/fuzz.sh" --list); do
-  run_check bash "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}" "$target"
-done
+package_stage() {
+  local build=$root/build-deb
+  run_check env DEB_BUILD_PROFILES=pkg.modalsynth.bench DEB_BUILD_OPTIONS="nocheck noddebs terse parallel=$(nproc)" \
+    bash "$root/scripts/package.sh" "$build"
+  run_ctest "$build/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" LC_ALL=C.UTF-8
+  run_package_tests "$build"
+}
 
-echo "== Debian package"
-run_check bash -c "bash '$root/scripts/package.sh' '$root/build-deb' && bash '$root/scripts/check-package.sh' '$root/build-deb'"
+without_qt_stage() {
+  local build=$root/build-noui
+  run_check bash "$root/scripts/build.sh" "$build" -DMODALSYNTH_BUILD_UI=OFF -DMODALSYNTH_BUILD_BENCH=OFF
+  run_ctest "$build" LC_ALL=C.UTF-8
+  rm -rf "$build/installed"
+  run_check cmake --install "$build" --prefix "$build/installed"
+}
 
+sanitizer_stage() {
+  local build=$root/build-asan
+  run_check bash "$root/scripts/build.sh" "$build" -DMODALSYNTH_SANITIZE=ON -DMODALSYNTH_BUILD_BENCH=OFF
+  run_ctest "$build" LC_ALL=C.UTF-8 \
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
+}
+
+fuzz_stage() {
+  local target
+  for target in $(bash "$root/scripts/fuzz.sh" --list); do
+    run_check bash "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-20}" "$target"
+  done
+}
+
+stage "Debian package and plain build" package_stage
+stage "without Qt" without_qt_stage
+stage "sanitizers" sanitizer_stage
+stage "fuzz targets" fuzz_stage
+
+echo "== durations (min:s): clock, processor, stage"
+printf '%s\n' "${timings[@]}"
 [ "$skipped" -eq 0 ] || echo "$skipped skipped (their reasons are in CTest's output above)"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Lowers the scheduling priority of the calling thread (nice 10), and so of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/forms_window.h"
 
 #include "charts/chart_style.h"

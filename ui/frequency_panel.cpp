@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/frequency_panel.h"
 
 #include "charts/alfa_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modalsynth: the window of the modal synthesis tool.
 #include "ui/TForm1.h"
 

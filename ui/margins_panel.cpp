@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/margins_panel.h"
 
 #include "ui/chart_menu.h"

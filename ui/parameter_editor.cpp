@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/parameter_editor.h"
 
 #include "params/file_store.h"

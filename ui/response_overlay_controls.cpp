@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/response_overlay_controls.h"
 
 #include "analysis/plant_spread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/stored_designs_panel.h"
 
 #include "output/stored_designs_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/sweep_checks_runner.h"
 
 SweepChecksRunner::SweepChecksRunner(QObject* parent)

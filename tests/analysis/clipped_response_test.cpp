@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipped loop against the linear one: equal bit for bit until the
 // actuator first clips, and everywhere when it never does.
 #include "analysis/clipped_response.h"

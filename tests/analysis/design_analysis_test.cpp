@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the design analysis says about a run, checked against a stability
 // test of its own: the Routh array of the true closed loop's polynomial.
 #include "analysis/closed_loop_poles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Why a run failed: the loop beyond its stability boundary, or a stable loop
 // whose Euler simulation diverges because factor is too small.
 #include "analysis/design_analysis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The comparison's marks and the patterns it compares; the comparison at
 // each pattern's u0 limit, checked by running the limits.
 #include "analysis/forms_comparison.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The points of a Bode chart: the grid spans the crossovers, holds them
 // exactly, and its magnitude and continuous phase agree with L(jw) evaluated
 // here on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The margins of a loop against published examples and against the figures
 // of the shipped file, and their verdict against the true closed-loop poles.
 #include "analysis/closed_loop_poles.h"

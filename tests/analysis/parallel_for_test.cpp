@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker pool of the analyses: every index once, the first fault, and
 // the worker count the affinity mask allows.
 #include "analysis/parallel_for.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The spread of the plant: the nominal run at p = 0, the same numbers for
 // the same seed, every run and the envelope against the fifteen steps
 // written out, the stable share against an independent Routh test, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stability boundary of the loop with its two lags, against Routh's
 // criterion, for every pole pattern, and its four significant digits in the
 // report.

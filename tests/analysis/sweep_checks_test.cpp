@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact u0 limit and the Euler check along a sweep, against an
 // independent computation: the closed loop simulated in double from its
 // equations, and the Euler pass's matrix built by applying one pass to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // With the measurement lags nearly gone (part = 1e-4) and a fine simulation,
 // each pole pattern's step response has its textbook shape. The reference is
 // the ideal loop y''' + c2 w y'' + c1 w^2 y' + w^3 y = w^3, integrated here

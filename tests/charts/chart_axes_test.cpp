@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charts' axes, titles and the pole map, drawn on Qt's offscreen platform.
 #include "charts/chart_style.h"
 #include "tests/charts/nice_labels.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The charts of the design view's frequency panels and the overlays of the
 // response chart, fed hand-made values, on Qt's offscreen platform.
 #include "charts/bode_chart.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The thinned curve ends on the last point added even when that point is
 // neither the lowest nor the highest of its bucket.
 #include "charts/thinned_curve.h"

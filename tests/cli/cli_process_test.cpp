@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real modalsynth-cli as a process and checks its streams and exit status.
 #include "tests/support/test_support.h"
 

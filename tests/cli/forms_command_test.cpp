@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // modalsynth-cli forms: one row per pattern, each row's optimum the one
 // `sweep` chooses with that pattern in the file; its JSON, CSV and usage.
 #include "tests/cli/cli_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Nothing lost: the command line's outputs never replace an input or each
 // other, are checked before a command runs, and replace the previous file
 // only when complete; a fault, a failure or a signal leaves the previous
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <thread>
 
@@ -238,23 +240,43 @@ TEST_F(OutputSafety, GivenParameterFileThatCannotBeReadIsAnError)
 // As a user without root's rights, so that permissions apply.
 TEST_F(OutputSafety, UnreadableParameterFileAndUnwritableFolderAreErrors)
 {
+    namespace fs = std::filesystem;
     const std::string unreadable = dir.Write("unreadable.txt", test::kExampleFile).string();
-    std::filesystem::permissions(unreadable, std::filesystem::perms::none);
-    std::filesystem::permissions(streams.Path(), std::filesystem::perms::all);
+    fs::permissions(unreadable, fs::perms::none);
+    fs::permissions(streams.Path(), fs::perms::all);
+    // The build tree may lie where the user nobody cannot go (a private
+    // temporary folder), so the program runs from a copy in the test's folder,
+    // which nobody may enter and read but not write.
+    const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(dir.Path(), readable);
+    fs::permissions(params, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::others_read);
+    fs::create_directory(dir.Path() / "bin");
+    fs::permissions(dir.Path() / "bin", readable);
+    const std::string program = (dir.Path() / "bin" / "modalsynth-cli").string();
+    fs::copy_file(MODALSYNTH_CLI, program);
+    fs::permissions(program, readable);
     const std::string denied = ": Отказано в доступе\n";
     const int result = test::RunWithoutRootRights([&] {
-        if (::access(MODALSYNTH_CLI, X_OK) != 0)
+        if (::access(program.c_str(), X_OK) != 0)
             return 77;
-        const test::CliOutcome noRead = test::RunCli({"--params", unreadable, "coefficients", "10"}, streams.Path());
+        const test::CliOutcome noRead =
+            test::CliProcess({"--params", unreadable, "coefficients", "10"}, streams.Path(), {}, program).Wait();
         const test::CliOutcome noWrite =
-            test::RunCli({"--params", params, "--csv", In("x.csv"), "sweep"}, streams.Path());
+            test::CliProcess({"--params", params, "--csv", In("x.csv"), "sweep"}, streams.Path(), {}, program).Wait();
         return (noRead.status == 2 && noRead.err == "Не удалось прочитать файл параметров " + unreadable + denied ? 0 : 1) |
                (noWrite.status == 2 && noWrite.err == "Не удалось записать " + In("x.csv") + denied ? 0 : 2);
     });
-    if (result == 77)
-        GTEST_SKIP() << "the user nobody cannot run " << MODALSYNTH_CLI;
+    if (result == 77) {
+        // In CI a missing prerequisite fails instead of skipping.
+        const std::string why = "the user nobody cannot run " + program + " (the temporary folder is private)";
+        if (std::getenv("CI") != nullptr)
+            FAIL() << why;
+        GTEST_SKIP() << why;
+    }
     EXPECT_EQ(result, 0) << test::FileBytes(streams.Path() / "err");
-    EXPECT_FALSE(std::filesystem::exists(In("x.csv")));
+    EXPECT_FALSE(fs::exists(In("x.csv")));
 }
 
 TEST_F(OutputSafety, NewFileTakesTheUmaskAndAReplacedOneKeepsItsModeBehindItsLink)

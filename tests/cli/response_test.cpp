@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The response command as a process: its report, its JSON, and metrics that
 // agree with an independent computation from the trajectory it writes.
 #include "tests/support/test_support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's margins, clipped loop and spread: the JSON keys, the
 // figures quoted for the shipped file, the same numbers for the same seed,
 // the margins table, and the usage errors of the new options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // sweep --json: the points the sweep plotted (against its --csv output), the
 // optimum (against its log line), the exact u0 limit, the Euler check and the
 // parameters read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line's sweep picture carries the optimum marker, the line at
 // the exact u0 limit and the shading of the Euler-divergent range, as the
 // window's chart does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text commands start without Qt; the pictures load it on demand and
 // keep its diagnostics off standard error.
 #include "tests/cli/cli_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/exceptions.h"
 #include "params/parameter_file.h"
 #include "engine/synthesis_engine.h"

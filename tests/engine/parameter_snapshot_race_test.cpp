@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One command reads the parameter file once: while another thread replaces or
 // rewrites the file, every echo shows one version of it, never a mix.
 #include "tests/support/file_rewriter.h"

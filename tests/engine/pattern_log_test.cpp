@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pole pattern in the engine's commands: one log line after the
 // parameter echo for a pattern other than the binomial one, and the
 // coefficients of that pattern.

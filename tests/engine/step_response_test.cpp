@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/coefficients.h"
 #include "model/exceptions.h"
 #include "model/step_response.h"

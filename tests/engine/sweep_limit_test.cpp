@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limit u0 is exceeded only by a larger umax: with a unit plant umax is
 // Ke = alfa^3, so u0 = 512 is met exactly at alfa = 8 and exceeded at 9.
 #include "engine/chart_recorder.h"

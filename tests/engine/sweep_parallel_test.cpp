@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sweep with runs computed ahead on worker threads must match the
 // sequential sweep bit for bit: lines, points, coefficients, and faults.
 #include "engine/chart_recorder.h"

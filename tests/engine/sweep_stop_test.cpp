@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A sweep stopped by the user ends as its other stops do: one line of its own,
 // then the closing lines for the runs committed before it.
 #include "engine/chart_recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/chart_recorder.h"
 #include "model/exceptions.h"
 #include "engine/kept_series.h"

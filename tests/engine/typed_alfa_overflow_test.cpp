@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A typed alfa beyond the float range overflows where it is stored, so the
 // engine keeps the alfa and the coefficients of the command before.
 #include "model/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The response report as JSON: every key of its metrics, the error integral
 // against the fifteen steps written out, and the cause of a failed run.
 #include "analysis/design_analysis.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored designs: at most eight, named by default after their pattern
 // and alfa, a JSON file that round-trips, and a file that does not fit loads
 // nothing and says why.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole command on an arbitrary parameter file and typed text: the load,
 // the coefficient command and, within a pass budget, the sweep. Every outcome
 // must be a result, a message or one of the tool's own errors.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The INI lookup on arbitrary bytes: any line length, NUL bytes, CR/LF mixes,
 // invalid UTF-8, no final line break.
 #include "params/ini_lookup.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Log formatting with extreme values under every conversion the tool uses.
 #include "params/log_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number conversions of the parameter file and of the typed text, under
 // both decimal separators.
 #include "params/number_text.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and runs the installed command
 # line as a user without a parameter file of their own: it reads the shipped
 # example from share/modalsynth, and nothing lands in the install's bin/.

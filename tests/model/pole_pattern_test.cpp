@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pole patterns' shapes: their roots, their slowest decay, and which
 // custom shapes are refused; the coefficients place the pattern's poles.
 #include "model/coefficients.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's runs bit for bit against the fifteen steps written out in
 // reference_run.h: coefficients, e, umax, umin and every row of the trajectory.
 #include "engine/chart_recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paths and reasons of the command line's messages: one line, valid UTF-8, Russian.
 #include "tests/cli/cli_run.h"
 #include "output/system_text.h"

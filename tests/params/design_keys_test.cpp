@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The [Design] keys: the pole pattern read from the parameter file, its
 // warnings, and the editor's document of it.
 #include "model/exceptions.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/escaped_text.h"
 #include "tests/support/test_support.h"
 #include "tests/params/utf8_check.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Makes chosen system calls fail, for the tests of a save that the disk
 // refuses. Loaded with LD_PRELOAD. MODALSYNTH_FAIL_CALLS lists the calls to
 // fail ("fsync" for fsync and fdatasync, "rename" for rename, renameat and

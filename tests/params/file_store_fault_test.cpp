@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The atomic save when the disk refuses the flush or the rename: the error is
 // reported, the old file stays as it was and no temporary file is left. The
 // refusals come from failing_syscalls_shim.cpp, loaded with LD_PRELOAD.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A key added to a section of a file with CR LF line ends goes after the
 // section's last line, whole, with the file's own line end.
 #include "params/ini_update.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Regional settings whose decimal separator is more than one byte: U+066B
 // ("٫", two bytes in UTF-8) in ps_AF. The separator is the whole character,
 // and a value written with it reads right.

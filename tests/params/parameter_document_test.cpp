@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/file_store.h"
 #include "params/parameter_document.h"
 #include "params/parameter_file.h"

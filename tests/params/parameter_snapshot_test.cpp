@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/support/file_rewriter.h"
 #include "params/file_store.h"
 #include "params/parameter_snapshot.h"

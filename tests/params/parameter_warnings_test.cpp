@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/parameter_reading.h"
 #include "params/parameter_warnings.h"
 #include "tests/support/test_support.h"

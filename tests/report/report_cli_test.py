@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The report command: its PDF and HTML read back with the standard tools
 hold the sweep's log lines, the optimum's coefficients, the metrics and the
 poles with the digits of `response --json`, the parameter file byte for byte

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reading a lab report back with the standard tools: pdftotext, pdfinfo,
 pdfdetach and pdftoppm of poppler-utils for the PDF, html5lib for the HTML.
 Shared by the tests of the command line's and of the window's reports."""

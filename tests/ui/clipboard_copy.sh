@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under Xvfb: right-clicks the real window's chart, chooses each item of its
 # context menu and reads the picture back from the X clipboard.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under Xvfb: starts a sweep of long runs in the real window, closes the window
 # as a window manager would, and expects the process to stop the sweep and
 # exit with status 0 instead of finishing it (which would take minutes).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design view's frequency panels and response switches on Qt's offscreen
 // platform: the Bode chart's marks against L(jw) evaluated here on its own,
 // the margins along alfa against the published figures of the shipped file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pole patterns in the design view on Qt's offscreen platform: switching
 // the pattern redraws the design with the pattern's poles, "Сравнить формы"
 // shows every pattern side by side, and "Запомнить" keeps designs that are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Without a display the window says so in one line and exits with status 1.
 set -uo pipefail
 app=$1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Отчёт…" of the main window and of the window "Переходный процесс" on Qt's
 // offscreen platform: the report written from the window equals the command
 // line's report of the same file and alfa in every number.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The design view "Переходный процесс" on Qt's offscreen platform: it reads
 // the parameter file anew, says when what it shows is not current, and its
 // slider steps through the sweep's own alfa values.

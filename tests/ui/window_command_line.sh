@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window's command line: a bad one is refused at once with its reason and
 # status 64, before any window shows.
 set -uo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real window under Xvfb, checks its caption, closes it as a window
 # manager would and expects exit status 0.
 set -euo pipefail

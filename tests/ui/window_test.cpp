@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real main window on Qt's offscreen platform.
 #include "ui/TForm1.h"
 #include "engine/chart_recorder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Asks an X11 window to close, as a window manager's close button does:
 // a WM_DELETE_WINDOW client message. Usage: x11_close_window WINDOW_ID
 #include <X11/Xlib.h>

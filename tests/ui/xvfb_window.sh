@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Helpers for the tests that run the real window under Xvfb; sourced.
 # Re-runs the calling script under a display of its own: Xvfb picks a free
 # display number itself and writes it once it accepts connections, so no
