@@ -17,7 +17,7 @@ namespace modalsynth::pictures {
 
 inline constexpr const char* kPictureModuleEntry = "modalsynth_picture_module";
 // Changes whenever the table or the types it hands across change.
-inline constexpr int kPictureModuleVersion = 3;
+inline constexpr int kPictureModuleVersion = 4;
 
 struct Formats {
     bool png = false;

@@ -37,6 +37,7 @@ int Run(const cli::CliOptions& options)
 
     cli::StdoutLog log;
     SynthesisEngine engine(paramFile, log);
+    engine.formOverride = options.form;
     cli::CommandContext context{options, engine};
     for (const auto& [given, opened] : {std::pair(&options.csv, &context.csv), std::pair(&options.json, &context.json),
                                         std::pair(&options.png, &context.png), std::pair(&options.svg, &context.svg),

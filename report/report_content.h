@@ -9,10 +9,14 @@
 #include "design.h"
 #include "design_analysis.h"
 #include "engine_interfaces.h"
+#include "frequency_response.h"
 #include "loop_margins.h"
+#include "margins_along_alfa.h"
 #include "parameter_snapshot.h"
 #include "plant_spread.h"
+#include "report_identity.h"
 #include "sweep_checks.h"
+#include "sweep_summary.h"
 #include "synthesis_engine.h"
 
 #include <filesystem>
@@ -29,6 +33,7 @@ struct ReportDesign {
     analysis::DesignReport analysis;
     std::vector<analysis::TrajectoryRow> trajectory;  // every row of the run
     analysis::LoopMargins margins;
+    std::vector<analysis::FrequencyPoint> bode;  // L(jw) of the loop broken at the plant input
     std::optional<analysis::ClippedReport> clipped;  // when the design's settings ask for it
     std::optional<analysis::SpreadReport> spread;    // likewise, with the settings' percent, samples and seed
     std::string json;  // as `response ALFA [--saturate] [--spread P ...] --json` writes it
@@ -37,6 +42,7 @@ struct ReportDesign {
 struct ReportContent {
     std::string version;    // the program's
     std::string createdAt;  // local time, "2026-12-16 11:20:03"
+    ReportIdentity identity;  // who hands the report in
     std::filesystem::path parameterFile;      // absolute
     std::optional<std::string> parameterBytes;  // the file as read; none when it does not exist
     ModelParameters model;
@@ -45,7 +51,10 @@ struct ReportContent {
     ChartRecorder sweepChart;
     std::optional<SynthesisEngine::Optimum> optimum;
     analysis::SweepChecks checks;
+    analysis::SweepSummary summary;  // the optimum against u0 and the admissible point
     std::string u0LimitLine, eulerLine;
+    // The margins at every swept alfa (on a grid of 400 when the sweep has more than 4000).
+    std::vector<analysis::AlfaMargins> marginsAlongAlfa;
     std::optional<ReportDesign> design;  // none when no alfa was given and the sweep found no optimum
 };
 
@@ -54,6 +63,8 @@ struct ReportContent {
 struct ReportRequest {
     analysis::Design design;
     bool alfaGiven = true;
+    // The title block's fields for this report; empty: the snapshot's [Report] ones.
+    std::optional<ReportIdentity> identity;
 };
 
 // Runs the sweep on the design's snapshot with its pattern (its log lines also
