@@ -255,7 +255,10 @@ QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts,
         painter.save();
         painter.translate(0, -shown.top());
         painter.setClipRect(shown);
-        context.clip = shown;
+        // A line that starts exactly where the next page starts is drawn on
+        // that page only: clipped away here, its text would still be in this
+        // page's text (a reader's copy or search would see it twice).
+        context.clip = shown.adjusted(0, 0, 0, -1);
         text.documentLayout()->draw(&painter, context);
         painter.restore();
         painter.setFont(font);

@@ -162,7 +162,7 @@ void SweepSection(const ReportContent& c, ReportDocument& doc)
         rows.push_back({ShortestText(c.checks.sweptAlfas[i]), plotted ? Fixed(errors[i].y, 5) : "—",
                         plotted ? Fixed(controls[i].y, 5) : "—", Fixed(radius, 5)});
     }
-    doc.Table("Результаты перебора", {"alfa, 1/с", "e", "umax", "Спектральный радиус шага Эйлера"}, rows);
+    doc.Table("Результаты перебора", {"alfa,\u00a01/с", "e", "umax", "Спектральный радиус шага Эйлера"}, rows);
 }
 
 void DesignSection(const ReportContent& c, ReportDocument& doc)
@@ -173,7 +173,8 @@ void DesignSection(const ReportContent& c, ReportDocument& doc)
         return;
     }
     const analysis::DesignReport& d = c.design->analysis;
-    doc.Paragraph("alfa = " + WithUnit(ShortestText(d.alfa), "1/с") +
+    // At the paragraph's start the value and its unit never wrap apart.
+    doc.Paragraph("alfa = " + ShortestText(d.alfa) + " 1/с" +
                   (c.design->fromSweep ? " (оптимум перебора)" : " (задана)") + ". Переходный процесс показан на рисунке " +
                   std::to_string(doc.NextFigure()) + ".");
     doc.Lines({analysis::ReportLines(d).front()});
@@ -239,7 +240,7 @@ void PolesSection(const ReportContent& c, ReportDocument& doc)
     std::vector<std::vector<std::string>> rows;
     AddPoleRows("по замыслу", d.designPoles, rows);
     AddPoleRows("с измерительными звеньями", d.closedLoopPoles, rows);
-    doc.Table("Полюса замкнутого контура", {"Полюс", "Re, 1/с", "Im, 1/с", "Кратность", "ζ", "ωn, 1/с"}, rows);
+    doc.Table("Полюса замкнутого контура", {"Полюс", "Re,\u00a01/с", "Im,\u00a01/с", "Кратность", "ζ", "ωn,\u00a01/с"}, rows);
     doc.Figure(ReportChart::PoleMap, "Полюса на комплексной плоскости, alfa = " + ShortestText(d.alfa));
     // What the poles say: the lines of the design report after the pole list.
     for (const std::string& line : analysis::ReportLines(d))
@@ -277,7 +278,7 @@ void MarginsSection(const ReportContent& c, ReportDocument& doc)
                                  : std::vector<std::string>{"По фазе", "нет (|L| не равен 1 ни при какой частоте)", "—"});
     rows.push_back({"По запаздыванию", m.delayMargin ? WithUnit(Fixed(m.delayMargin, 5), "с") : "нет", "—"});
     rows.push_back({"Пик чувствительности Ms", Fixed(m.sensitivityPeak, 4), Frequency(m.sensitivityPeakFrequency)});
-    doc.Table("Запасы устойчивости", {"Запас", "Значение", "Частота ω, 1/с"}, rows);
+    doc.Table("Запасы устойчивости", {"Запас", "Значение", "Частота ω,\u00a01/с"}, rows);
     if (!c.marginsAlongAlfa.empty())
         doc.Figure(ReportChart::MarginsAlongAlfa, "Запасы устойчивости и Ms в зависимости от alfa");
 }
@@ -287,9 +288,9 @@ std::vector<std::vector<std::string>> MetricsSideBySide(const analysis::StepMetr
 {
     using M = analysis::StepMetrics;
     const std::array<std::tuple<const char*, std::optional<double> (*)(const M&), int>, 7> figures{{
-        {"Время нарастания, с", [](const M& m) { return m.riseTime; }, 4},
-        {"Время установления 5\u00a0%, с", [](const M& m) { return m.settlingTime5; }, 4},
-        {"Перерегулирование, %", [](const M& m) { return std::optional(m.overshootPercent); }, 2},
+        {"Время нарастания,\u00a0с", [](const M& m) { return m.riseTime; }, 4},
+        {"Время установления 5\u00a0%,\u00a0с", [](const M& m) { return m.settlingTime5; }, 4},
+        {"Перерегулирование,\u00a0%", [](const M& m) { return std::optional(m.overshootPercent); }, 2},
         {"Максимум y", [](const M& m) { return std::optional(m.peak); }, 5},
         {"e", [](const M& m) { return m.e; }, 5},
         {"umax", [](const M& m) { return std::optional(m.umax); }, 5},
@@ -336,12 +337,12 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
                         FormatLine("%.6f", {w.plant.Ku}), FormatLine("%.6f", {w.plant.part})});
     };
     if (s.failures.Total() < s.runs.size()) {
-        worst("Наибольшее перерегулирование, %", s.overshootPercent, 2);
-        worst("Наибольшее время установления 5\u00a0%, с", s.settlingTime5, 4);
+        worst("Наибольшее перерегулирование,\u00a0%", s.overshootPercent, 2);
+        worst("Наибольшее время установления 5\u00a0%,\u00a0с", s.settlingTime5, 4);
         worst("Наибольшее umax", s.umax, 5);
         worst("Наибольшее e", s.e, 5);
     }
-    worst("Наименьшая истинная степень устойчивости, 1/с", s.trueDegreeOfStability, 4);
+    worst("Наименьшая истинная степень устойчивости,\u00a01/с", s.trueDegreeOfStability, 4);
     doc.Table("Наихудшие значения при разбросе", {"Показатель", "Значение", "a2", "a1", "Ku", "part"}, rows);
 }
 

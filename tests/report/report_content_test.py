@@ -115,7 +115,7 @@ class ReportContent(unittest.TestCase):
             with self.subTest(args=args):
                 tree, _ = self.html_report(*args, "report", "9")
                 text = rr.squeezed(rr.html_text(tree))
-                self.assertEqual("Ограничение управляющего сигнала" in text, clipped)
+                self.assertEqual("Объект получает u, ограниченное" in text, clipped)
                 self.assertEqual("Разброс параметров объекта" in text, spread is not None)
                 if spread:
                     self.assertIn("Разброс " + spread, text)

@@ -90,24 +90,29 @@ class LayoutOfReports(unittest.TestCase):
                     self.assertLess(referred, re.search(at, text).start(), f"{reference} {number}")
 
     def test_a_figures_caption_stands_under_its_picture_and_a_tables_above_its_header(self):
-        pdf, html = self.reports["given"]
-        tree = rr.parsed_html(Path(html).read_bytes())
-        body = tree.find("body")
-        elements = [e for e in body.iter() if isinstance(e.tag, str)]
-        for index, element in enumerate(elements):
-            text = "".join(element.itertext())
-            if element.tag == "p" and TABLE_CAPTION.match(text):
-                following = elements[index + 1]
-                self.assertEqual(following.tag, "table", text)
-                self.assertIsNotNone(following.find("thead/tr/th"), text)
-            if element.tag == "p" and FIGURE_CAPTION.match(text):
-                self.assertTrue(any(e.tag.endswith("svg") for e in elements[index - 1].iter()
-                                    if isinstance(e.tag, str)), text)
-        self.assertIn("Рисунок 2 — Переходный процесс, alfa = 12.5", rr.squeezed(rr.html_text(tree)))
+        tree = rr.parsed_html(Path(self.reports["given"][1]).read_bytes())
+        tables = figures = 0
+        for parent in tree.iter():
+            children = [c for c in parent if isinstance(c.tag, str)]
+            for index, element in enumerate(children):
+                text = "".join(element.itertext())
+                if element.tag == "p" and TABLE_CAPTION.match(text):
+                    tables += 1
+                    following = children[index + 1]
+                    self.assertEqual(following.tag, "table", text)
+                    self.assertIsNotNone(following.find("thead/tr/th"), text)
+                if element.tag == "p" and FIGURE_CAPTION.match(text):
+                    figures += 1
+                    picture = children[index - 1]
+                    self.assertTrue(any(isinstance(e.tag, str) and e.tag.endswith("svg") for e in picture.iter()), text)
+        text = rr.squeezed(rr.html_text(tree))
+        self.assertEqual((tables, figures), (len(TABLE_CAPTION.findall(text)), len(FIGURE_CAPTION.findall(text))))
+        self.assertIn("Рисунок 2 — Переходный процесс, alfa = 12.5", text)
 
     def test_sections_are_numbered_in_order(self):
         tree = rr.parsed_html(Path(self.reports["given"][1]).read_bytes())
         numbers = ["".join(h.itertext()).split(" ")[0] for h in tree.find("body").iter() if h.tag in ("h2", "h3")]
+        numbers = [n for n in numbers if n != "Приложения"]  # the HTML's attachments, not numbered
         self.assertEqual(numbers[:3], ["1", "2", "3"])
         tops = [int(n) for n in numbers if "." not in n]
         self.assertEqual(tops, list(range(1, len(tops) + 1)))
@@ -141,14 +146,26 @@ class LayoutOfReports(unittest.TestCase):
         for pdf in self.each_pdf():
             for line in rr.pdf_text(pdf).splitlines():
                 with self.subTest(line=line):
-                    self.assertFalse(re.match(r"^\s*(%|с|1/с|дБ)(\s|$)", line))
+                    self.assertFalse(re.fullmatch(r"\s*(%|с|1/с|дБ|°)\s*", line))
+                    self.assertFalse(re.match(r"^\s*(%|°)", line))
                     self.assertFalse(re.search(r"Время установления \d\s*$", line))
 
-    def test_chart_titles_have_no_gaps(self):
-        pdf = self.reports["given"][0]
-        text = rr.pdf_text(pdf)
-        self.assertRegex(text, r"Зависимость e\(alfa\)")
-        self.assertRegex(text, r"Переходный процесс, alfa = 12\.5")
+    def test_chart_titles_keep_the_size_they_were_laid_out_for(self):
+        # A title is laid out in pieces (Cyrillic, then Latin), each placed
+        # where the one before ends at the chart's font: 9 pt at the view's
+        # 96 dpi is 12 px. A picture that gave the pieces 9 px left gaps
+        # between them ("Зависимость      e(alfa)").
+        data = Path(self.reports["given"][1]).read_text()
+        for first, second in (("Зависимость ", "e(alfa)"), ("Переходный процесс, ", "alfa = 12.5")):
+            with self.subTest(title=first + second):
+                pieces = re.search(r"<text[^>]*font-size=\"([\d.]+)\"[^>]*>" + re.escape(first) + r"</text>.*?"
+                                   r"<text[^>]*font-size=\"([\d.]+)\"[^>]*>" + re.escape(second) + r"</text>", data, re.S)
+                self.assertIsNotNone(pieces)
+                self.assertEqual(pieces.groups(), ("12", "12"))
+
+    def test_no_blank_text_in_the_pictures(self):
+        data = Path(self.reports["given"][1]).read_text()
+        self.assertIsNone(re.search(r"<text[^>]*>[\s\u00a0]*</text>", data))
 
     def test_one_decimal_separator_the_point(self):
         for pdf in self.each_pdf():
