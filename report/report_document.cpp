@@ -40,6 +40,19 @@ void ReportDocument::Paragraph(std::string_view text)
     html_ += "<p>" + EscapedHtml(text) + "</p>\n";
 }
 
+std::string Var(std::string_view name, std::string_view subscript)
+{
+    std::string markup = "<i>" + EscapedHtml(name) + "</i>";
+    if (!subscript.empty())
+        markup += "<sub>" + EscapedHtml(subscript) + "</sub>";
+    return markup;
+}
+
+void ReportDocument::Formula(std::string_view markup)
+{
+    html_ += "<p class=\"formula\" align=\"center\">" + std::string(markup) + "</p>\n";
+}
+
 void ReportDocument::Lines(const std::vector<std::string>& lines)
 {
     html_ += "<pre>";

@@ -22,6 +22,9 @@ public:
     void Section(std::string_view text);
     void Subsection(std::string_view text);
     void Paragraph(std::string_view text);
+    // A displayed formula, centred: `markup` is HTML made of escaped texts and
+    // the formula tags <i>, <sub> and <sup> only (see Var).
+    void Formula(std::string_view markup);
     // Lines kept as they are, e.g. the log's.
     void Lines(const std::vector<std::string>& lines);
     // Rows of name and value without a number or a header: the title block.
@@ -51,6 +54,10 @@ private:
 
 // The text with &, <, > and " escaped for HTML.
 std::string EscapedHtml(std::string_view text);
+
+// A variable of a formula: its name in italics with an optional subscript,
+// "a<sub>2</sub>" for Var("a", "2").
+std::string Var(std::string_view name, std::string_view subscript = {});
 
 // The caption's dash and the space that never breaks, e.g. between a number and its unit.
 inline constexpr const char* kDash = " — ";

@@ -37,7 +37,8 @@ table.fields td { border: none; }
 thead { display: table-header-group; }
 pre { white-space: pre-wrap; }
 svg { max-width: 100%; height: auto; }
-.chart, .figure-caption { text-align: center; }
+.chart, .figure-caption, .formula { text-align: center; }
+.formula { font-family: "DejaVu Serif", serif; }
 h1, h2, h3, .table-caption { break-after: avoid; page-break-after: avoid; }
 @media print {
   body { max-width: none; margin: 0; font-size: 10pt; }

@@ -71,12 +71,17 @@ void FormulasSection(const ReportContent& c, ReportDocument& doc)
 {
     doc.Section("Объект, регулятор и измерительные звенья");
     const ModelParameters& m = c.model;
-    doc.Lines({"Объект:                 a2·y‴ + a1·y″ + y′ = Ku·u",
-               "                        " + ShortestText(m.a2) + "·y‴ + " + ShortestText(m.a1) + "·y″ + y′ = " +
-                   ShortestText(m.Ku) + "·u",
-               "Закон управления:       u = Ke·(1 − z − b1·z′ − b2·z″)",
-               "Измерительные звенья:   z = W(s)·W(s)·y,  W(s) = 1 / (part·s + 1),  part = " +
-                   WithUnit(ShortestText(m.part), "с")});
+    const std::string y = Var("y"), u = Var("u"), z = Var("z"), s = Var("s");
+    doc.Paragraph("Объект:");
+    doc.Formula(Var("a", "2") + "·" + y + "‴ + " + Var("a", "1") + "·" + y + "″ + " + y + "′ = " + Var("K", "u") + "·" +
+                u + ",   " + EscapedHtml(ShortestText(m.a2)) + "·" + y + "‴ + " + EscapedHtml(ShortestText(m.a1)) + "·" +
+                y + "″ + " + y + "′ = " + EscapedHtml(ShortestText(m.Ku)) + "·" + u + ".");
+    doc.Paragraph("Закон управления:");
+    doc.Formula(u + " = " + Var("K", "e") + "·(1 − " + z + " − " + Var("b", "1") + "·" + z + "′ − " + Var("b", "2") +
+                "·" + z + "″).");
+    doc.Paragraph("Измерительные звенья (part = " + WithUnit(ShortestText(m.part), "с") + "):");
+    doc.Formula(z + " = " + Var("W") + "(" + s + ")·" + Var("W") + "(" + s + ")·" + y + ",   " + Var("W") + "(" + s +
+                ") = 1 / (" + Var("T") + "·" + s + " + 1),   " + Var("T") + " = part.");
     doc.Paragraph("Коэффициенты Ke, b2, b1 ставят три полюса объекта с регулятором (без звеньев) по распределению "
                   "из раздела 2; alfa — степень устойчивости этих полюсов.");
 }

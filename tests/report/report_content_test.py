@@ -147,6 +147,15 @@ class ReportContent(unittest.TestCase):
         self.assertIn("ограничение u0 = 10", conclusion)
         self.assertIn("обычные ориентиры", conclusion)
 
+    def test_formulas_are_set_with_italic_variables_and_subscripts(self):
+        tree, data = self.html_report("report", "9")
+        formulas = [f for f in tree.iter("p") if f.get("class") == "formula"]
+        self.assertEqual(len(formulas), 3)
+        plant = formulas[0]
+        self.assertEqual([i.text for i in plant.findall("i")][:4], ["a", "y", "a", "y"])
+        self.assertEqual([s.text for s in plant.findall("sub")][:3], ["2", "1", "u"])
+        self.assertIn("0.01·", "".join(plant.itertext()))  # the file's a2
+
     def test_the_html_attaches_the_parameter_file_and_the_design_json_with_their_sha256(self):
         tree, data = self.html_report("report", "9")
         links = {a.get("download"): a for a in tree.iter("a") if a.get("download")}
