@@ -200,21 +200,26 @@ void ModalChart::ShowSweepChecks(const modalsynth::analysis::SweepChecks& checks
     DrawMarks();
 }
 
-// The marks span the left axis's range, whatever it is now; a mark that does
-// not exist is hidden, so that no picture holds an empty shape of it.
+// The marks span the left axis's range, whatever it is now, and stay within
+// the alfa axis (a picture file does not clip to the plot area); a mark that
+// does not exist or falls outside is hidden, so that no picture holds an
+// empty shape of it.
 void ModalChart::DrawMarks()
 {
     const double low = left_->min(), high = left_->max();
+    std::optional<std::pair<double, double>> shade;
+    if (eulerRange_ && std::max(eulerRange_->first, bottom_->min()) < std::min(eulerRange_->second, bottom_->max()))
+        shade = std::pair(std::max(eulerRange_->first, bottom_->min()), std::min(eulerRange_->second, bottom_->max()));
     u0Limit_->setVisible(u0LimitAlfa_.has_value());
-    eulerShade_->setVisible(eulerRange_.has_value());
+    eulerShade_->setVisible(shade.has_value());
     UpdateLegend();
     if (u0LimitAlfa_)
         u0Limit_->replace({{*u0LimitAlfa_, low}, {*u0LimitAlfa_, high}});
     else
         u0Limit_->clear();
-    if (eulerRange_) {
-        eulerShade_->upperSeries()->replace({{eulerRange_->first, high}, {eulerRange_->second, high}});
-        eulerShade_->lowerSeries()->replace({{eulerRange_->first, low}, {eulerRange_->second, low}});
+    if (shade) {
+        eulerShade_->upperSeries()->replace({{shade->first, high}, {shade->second, high}});
+        eulerShade_->lowerSeries()->replace({{shade->first, low}, {shade->second, low}});
     } else {
         eulerShade_->upperSeries()->clear();
         eulerShade_->lowerSeries()->clear();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace modalsynth::cli {
@@ -50,7 +51,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return std::nullopt;
     };
     CliOptions options;
-    std::optional<std::string> spreadPercent, samples, seed;
+    std::optional<std::string> spreadPercent, samples, seed, form;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -69,6 +70,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--envelope-csv" ? &options.envelopeCsv
                                              : arg == "--pdf" ? &options.pdf
                                              : arg == "--html" ? &options.html
+                                             : arg == "--student" ? &options.student
+                                             : arg == "--group" ? &options.group
+                                             : arg == "--variant" ? &options.variant
+                                             : arg == "--form" ? &form
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -93,10 +98,22 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     if (const std::optional<std::string> why = TakeSpreadOptions(options, spreadPercent, samples, seed))
         return reject(*why);
     const std::string& command = positional[0];
-    if (command != "response" && (options.saturate || options.spreadPercent))
-        return reject("--saturate и --spread бывают только у команды response");
+    if (form) {
+        const auto known = std::find(kPoleFormKeys.begin(), kPoleFormKeys.end(), *form);
+        if (known == kPoleFormKeys.end())
+            return reject("--form: нужно одно из binomial, butterworth, itae, bessel, custom, а не «" + *form + "»");
+        options.form = static_cast<PoleForm>(known - kPoleFormKeys.begin());
+        if (command != "coefficients" && command != "sweep" && command != "response" && command != "report")
+            return reject("--form бывает только у команд coefficients, sweep, response и report");
+    }
+    if (command != "response" && command != "report" && (options.saturate || options.spreadPercent))
+        return reject("--saturate и --spread бывают только у команды response или report");
+    if (command == "report" && options.envelopeCsv)
+        return reject("--envelope-csv бывает только у команды response");
     if (command != "report" && (options.pdf || options.html))
         return reject("--pdf и --html бывают только у команды report");
+    if (command != "report" && (options.student || options.group || options.variant))
+        return reject("--student, --group и --variant бывают только у команды report");
     if (command == "coefficients") {
         if (positional.size() != 2)
             return reject("команде coefficients нужно одно значение ALFA");

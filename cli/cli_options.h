@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/pole_pattern.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +20,7 @@ struct CliOptions {
     std::optional<std::string> png;   // for Sweep and Response
     std::optional<std::string> svg;   // for Sweep and Response
     std::optional<std::string> json;  // for Sweep and Response
-    // Response only: the clipped loop, and the spread of the plant.
+    // Response and report: the clipped loop, and the spread of the plant.
     bool saturate = false;
     std::optional<double> spreadPercent;  // 0 <= p < 100
     std::optional<int> samples;           // with spreadPercent, 0 to 10^6
@@ -27,15 +29,20 @@ struct CliOptions {
     bool reportAlfaGiven = false;     // Report: typedAlfa holds its ALFA
     std::optional<std::string> pdf;   // for Report
     std::optional<std::string> html;  // for Report
+    // Report: the title block's fields over the parameter file's [Report] ones.
+    std::optional<std::string> student, group, variant;
+    // Coefficients, sweep, response and report: the pole pattern over the file's.
+    std::optional<PoleForm> form;
 };
 
 inline constexpr const char* kUsage =
-    "Usage: modalsynth-cli [--params FILE] coefficients ALFA\n"
+    "Usage: modalsynth-cli [--params FILE] [--form NAME] coefficients ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] [--png FILE] [--svg FILE] sweep\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] [--png FILE] [--svg FILE] [--saturate]\n"
     "                      [--spread P [--samples N] [--seed S] [--envelope-csv FILE]] response ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] margins\n"
-    "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... report [ALFA]\n"
+    "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... [--saturate] [--spread P [--samples N]\n"
+    "                      [--seed S]] [--student NAME] [--group G] [--variant V] report [ALFA]\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
     "       modalsynth-cli --help\n"
     "\n"
@@ -53,6 +60,8 @@ inline constexpr const char* kUsage =
     "  forms              the pole patterns (binomial, Butterworth, ITAE, Bessel, and the file's\n"
     "                     custom one) side by side: each one's sweep optimum, exact u0 limit,\n"
     "                     and e, umax, overshoot, 5 % settling, true degree of stability there\n"
+    "  --form NAME        coefficients, sweep, response, report: the pole pattern (binomial,\n"
+    "                     butterworth, itae, bessel, custom) over the file's [Design] form\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"
     "                     $XDG_CONFIG_HOME/modalsynth/modalsynth.txt, else the shipped example)\n"
     "  --csv FILE         sweep: the chart's points as alfa,e,umax,u0 rows;\n"
@@ -60,15 +69,18 @@ inline constexpr const char* kUsage =
     "  --json FILE        sweep: its points, optimum, u0 limit and Euler check as one JSON object;\n"
     "                     response: the whole report as one JSON object (both with the parameters read);\n"
     "                     forms: one object per pattern\n"
-    "  --saturate         response: also the loop whose actuator clips u at +-u0 (--csv then\n"
+    "  --saturate         response, report: also the loop whose actuator clips u at +-u0 (--csv then\n"
     "                     holds its trajectory, with the controller's own u)\n"
-    "  --spread P         response: a2, a1, Ku and part varied by +-P % (0 <= P < 100):\n"
+    "  --spread P         response, report: a2, a1, Ku and part varied by +-P % (0 <= P < 100):\n"
     "                     16 corners and N samples (--samples, default 200) from seed S\n"
     "                     (--seed, default 17); --envelope-csv FILE writes t,y_min,y_max,u_min,u_max\n"
     "  --png FILE         the chart as a PNG picture (sweep: 742 x 337)\n"
     "  --svg FILE         the chart as an SVG picture\n"
     "  --pdf FILE         report: the report as PDF (A4, the parameter file and the JSON attached)\n"
     "  --html FILE        report: the report as one HTML file\n"
+    "                     (report without --saturate and --spread has both, the spread at 10 %)\n"
+    "  --student NAME, --group G, --variant V\n"
+    "                     report: the title block's fields over those of the file's [Report]\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"
     "2 an error, 64 bad usage.\n";
 

@@ -38,6 +38,7 @@ int Run(const cli::CliOptions& options)
 
     StdoutLog log;
     SynthesisEngine engine(paramFile, log);
+    engine.formOverride = options.form;
     cli::CommandContext context{options, engine};
     for (const auto& [given, opened] : {std::pair(&options.csv, &context.csv), std::pair(&options.json, &context.json),
                                         std::pair(&options.png, &context.png), std::pair(&options.svg, &context.svg),

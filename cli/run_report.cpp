@@ -9,11 +9,45 @@
 #include "report/report_content.h"
 #include "output/standard_streams.h"
 #include "analysis/sweep_summary.h"
+#include "params/escaped_text.h"
+#include "params/report_identity.h"
 
 #include <exception>
 #include <memory>
 
 namespace modalsynth::cli {
+namespace {
+
+// The clipped loop and the spread as the switches ask; without either
+// switch, both, the spread with its defaults.
+analysis::DesignSettings ReportSettings(const CliOptions& options)
+{
+    if (!options.saturate && !options.spreadPercent)
+        return {};
+    analysis::DesignSettings settings{options.saturate, std::nullopt};
+    if (options.spreadPercent) {
+        analysis::SpreadOptions spread;
+        spread.percent = *options.spreadPercent;
+        spread.samples = options.samples.value_or(analysis::kDefaultSpreadSamples);
+        spread.seed = options.seed.value_or(analysis::kDefaultSpreadSeed);
+        settings.spread = spread;
+    }
+    return settings;
+}
+
+// The file's [Report] fields with those the command line gives over them.
+ReportIdentity ReportIdentityOf(const CliOptions& options, const ParameterSnapshot& snapshot)
+{
+    ReportIdentity identity = ReadReportIdentity(snapshot.text);
+    for (const auto& [given, field] : {std::pair(&options.student, &identity.student),
+                                       std::pair(&options.group, &identity.group),
+                                       std::pair(&options.variant, &identity.variant)})
+        if (*given)
+            *field = EscapedText(**given);
+    return identity;
+}
+
+}  // namespace
 
 // A typed ALFA that is not a number is the coefficient command's message
 // (status 1). A fault of the sweep or of the coefficients is an error with
@@ -30,13 +64,11 @@ int RunReport(CommandContext& context)
     const auto snapshot = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(context.parameterFile));
     context.engine.onParameterText(*snapshot);
     const report::ReportRequest request{
-        analysis::MakeDesign(snapshot, std::nullopt, context.engine.alfa, analysis::DesignSettings{}),
-        context.options.reportAlfaGiven};
+        analysis::MakeDesign(snapshot, context.options.form, context.engine.alfa, ReportSettings(context.options)),
+        context.options.reportAlfaGiven, ReportIdentityOf(context.options, *snapshot)};
     StdoutLog log;
     const report::ReportContent content = report::ComputeReport(request, log);
-    const analysis::SweepSummary summary = analysis::SummariseSweep(
-        content.sweepChart, content.model.u0,
-        content.optimum ? std::optional(content.optimum->alfa) : std::nullopt);
+    const analysis::SweepSummary& summary = content.summary;
     StderrMessages warnings;
     for (const std::string& line : analysis::SweepWarnings(content.model, summary,
                                                            analysis::RunThatEndedSweep(content.model, summary),

@@ -37,6 +37,8 @@ nlohmann::json ParametersJson(const ModelParameters& model, const std::optional<
     nlohmann::json values = nlohmann::json::object();
     nlohmann::json design = nlohmann::json::object();
     for (const ParameterSpec& spec : kParameterTable) {
+        if (spec.text != nullptr)
+            continue;  // who hands the report in, not the design
         nlohmann::json& into = spec.section == "Design" ? design : values;
         const std::string key(spec.key);
         if (spec.choice != nullptr)

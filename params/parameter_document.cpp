@@ -112,8 +112,10 @@ std::optional<std::string> ParameterDocument::WriteTo(const std::filesystem::pat
         const std::string_view typed = texts_[i];
         const std::size_t first = typed.find_first_not_of(" \t");
         const std::size_t last = typed.find_last_not_of(" \t");
+        // Only a text may be left empty (its key then stands with no value).
         changes.push_back({kParameterTable[i].section, kParameterTable[i].key,
-                           std::string(typed.substr(first, last - first + 1))});
+                           first == std::string_view::npos ? std::string()
+                                                           : std::string(typed.substr(first, last - first + 1))});
     }
     const std::string bytes = UpdateIniText(current.value_or(""), changes);
     WriteFileAtomically(path, bytes);

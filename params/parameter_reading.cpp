@@ -77,6 +77,8 @@ void ReadModelParameters(const ParameterSnapshot& snapshot, ModelParameters& mod
             model.*spec.real = ReadReal(snapshot.text, spec, separator);
         else if (spec.kind == ParameterSpec::Kind::Choice)
             model.*spec.choice = ReadChoice<PoleForm>(snapshot.text, spec);
+        else if (spec.kind == ParameterSpec::Kind::Text)
+            continue;  // the report's identity, not the model's
         else if (spec.integer != nullptr)
             model.*spec.integer = ReadInteger(snapshot.text, spec);
         else

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/model_state.h"
+#include "params/report_identity.h"
 
 #include <array>
 #include <cstdint>
@@ -15,8 +16,10 @@ namespace modalsynth {
 // warnings and the editor all work from this table, in its order, which is
 // also the order in which the keys are read.
 struct ParameterSpec {
-    // A choice is one of the names in `choices`, the first its default.
-    enum class Kind { Real, Integer, Choice };
+    // A choice is one of the names in `choices`, the first its default. A
+    // text is any one line, empty by default; it fills no member of the model
+    // but one of the report's identity.
+    enum class Kind { Real, Integer, Choice, Text };
 
     std::string_view section;
     std::string_view key;
@@ -35,15 +38,17 @@ struct ParameterSpec {
     // Absent means the default, so a new file gets the key only when its
     // value differs from the default (the file's original keys are all written).
     bool optional = false;
+    // A text fills this member of the report's identity.
+    std::string ReportIdentity::*text = nullptr;
 };
 
 inline constexpr double kDefaultReal = 0.1;
 inline constexpr std::int32_t kDefaultInteger = 10;
 
-inline constexpr std::array<ParameterSpec, 16> kParameterTable = [] {
+inline constexpr std::array<ParameterSpec, 21> kParameterTable = [] {
     using K = ParameterSpec::Kind;
     using M = ModelParameters;
-    return std::array<ParameterSpec, 16>{{
+    return std::array<ParameterSpec, 21>{{
     {"Data", "x1", K::Real, &M::x1, nullptr, kDefaultReal, "Множитель критерия ошибки e", "", true},
     {"Data", "f0", K::Real, &M::f0, nullptr, kDefaultReal, "f0 (только выводится)", "", true},
     {"Data", "Ku", K::Real, &M::Ku, nullptr, kDefaultReal, "Коэффициент усиления объекта", "", true},
@@ -60,6 +65,11 @@ inline constexpr std::array<ParameterSpec, 16> kParameterTable = [] {
     {"Design", "form", K::Choice, nullptr, nullptr, 0, "Распределение полюсов", "", false, &M::form, kPoleFormKeys, true},
     {"Design", "c2", K::Real, &M::c2, nullptr, 3, "c2 пользовательской формы (form=custom)", "", false, nullptr, {}, true},
     {"Design", "c1", K::Real, &M::c1, nullptr, 3, "c1 пользовательской формы (form=custom)", "", false, nullptr, {}, true},
+    {"Report", "student", K::Text, nullptr, nullptr, 0, "Студент (фамилия и инициалы)", "", false, nullptr, {}, true, &ReportIdentity::student},
+    {"Report", "group", K::Text, nullptr, nullptr, 0, "Группа", "", false, nullptr, {}, true, &ReportIdentity::group},
+    {"Report", "variant", K::Text, nullptr, nullptr, 0, "Вариант", "", false, nullptr, {}, true, &ReportIdentity::variant},
+    {"Report", "teacher", K::Text, nullptr, nullptr, 0, "Преподаватель", "", false, nullptr, {}, true, &ReportIdentity::teacher},
+    {"Report", "course", K::Text, nullptr, nullptr, 0, "Дисциплина", "", false, nullptr, {}, true, &ReportIdentity::course},
     }};
 }();
 

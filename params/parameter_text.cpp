@@ -45,13 +45,15 @@ std::string DefaultText(const ParameterSpec& spec, std::string_view separator)
 {
     if (spec.kind == ParameterSpec::Kind::Choice)
         return std::string(spec.choices[static_cast<std::size_t>(spec.defaultValue)]);
+    if (spec.kind == ParameterSpec::Kind::Text)
+        return std::string();
     return RegionalText(spec.defaultValue, separator);
 }
 
 std::optional<std::string> UnreadableReason(const ParameterSpec& spec, std::string_view text,
                                             std::string_view separator)
 {
-    if (text.empty())
+    if (text.empty() || spec.kind == ParameterSpec::Kind::Text)
         return std::nullopt;
     if (spec.kind == ParameterSpec::Kind::Choice) {
         if (ChoiceIndex(spec, text))
@@ -80,6 +82,9 @@ std::optional<std::string> UnreadableReason(const ParameterSpec& spec, std::stri
 std::optional<std::string> EditorProblem(const ParameterSpec& spec, std::string_view text,
                                          std::string_view separator)
 {
+    if (spec.kind == ParameterSpec::Kind::Text)
+        return text.find_first_of("\r\n") == std::string_view::npos ? std::nullopt
+                                                                     : std::optional<std::string>("текст в несколько строк");
     if (text.find_first_not_of(" \t") == std::string_view::npos)
         return "пустое значение";
     if (std::optional<std::string> reason = UnreadableReason(spec, text, separator))

@@ -6,6 +6,8 @@ namespace modalsynth {
 
 std::string ParameterValueText(const ParameterSpec& spec, const ModelParameters& model)
 {
+    if (spec.text != nullptr)
+        return std::string();  // not the model's: the report's identity
     if (spec.choice != nullptr)
         return std::string(spec.choices[static_cast<std::size_t>(model.*spec.choice)]);
     if (spec.real != nullptr)

@@ -121,7 +121,7 @@ ReportFiles Report(const report::ReportContent& content, ReportFormats formats)
     if (formats.pdf)
         files.pdf = bytes(report::ReportPdf(document, charts, content));
     if (formats.html)
-        files.html = bytes(report::ReportHtml(document, charts));
+        files.html = bytes(report::ReportHtml(document, charts, content));
     return files;
 }
 

@@ -6,6 +6,9 @@
 #include "charts/modal_chart.h"
 #include "report/report_document.h"
 #include "charts/response_chart.h"
+#include "charts/bode_chart.h"
+#include "charts/margins_chart.h"
+#include "charts/pole_map_chart.h"
 
 #include <QApplication>
 #include <QtCharts/QChartView>
@@ -64,14 +67,46 @@ QByteArray ResponseSvg(const ReportDesign& design, double u0)
     return view.Svg();
 }
 
+QByteArray PoleMapSvg(const ReportDesign& design)
+{
+    HiddenView view(Size(ReportChart::PoleMap));
+    PoleMapChart chart(view.Chart());
+    chart.Show(design.analysis);
+    return view.Svg();
+}
+
+QByteArray BodeSvg(const ReportDesign& design)
+{
+    HiddenView view(Size(ReportChart::Bode));
+    BodeChart chart(view.Chart());
+    chart.Show(design.bode, design.margins, AlfaText(design.analysis.alfa));
+    return view.Svg();
+}
+
+QByteArray MarginsSvg(const ReportContent& content)
+{
+    HiddenView view(Size(ReportChart::MarginsAlongAlfa));
+    MarginsChart chart(view.Chart());
+    chart.Show(content.marginsAlongAlfa);
+    if (content.design)
+        chart.SetCurrentAlfa(content.design->analysis.alfa);
+    chart.SetOptimum(content.optimum ? std::optional<double>(content.optimum->alfa) : std::nullopt);
+    return view.Svg();
+}
+
 }  // namespace
 
 ReportCharts DrawReportCharts(const ReportContent& content)
 {
     ReportCharts charts;
-    charts.sweepSvg = SweepSvg(content);
-    if (content.design)
-        charts.responseSvg = ResponseSvg(*content.design, content.model.u0);
+    charts.svg[ReportChart::Sweep] = SweepSvg(content);
+    if (!content.marginsAlongAlfa.empty())
+        charts.svg[ReportChart::MarginsAlongAlfa] = MarginsSvg(content);
+    if (content.design) {
+        charts.svg[ReportChart::Response] = ResponseSvg(*content.design, content.model.u0);
+        charts.svg[ReportChart::PoleMap] = PoleMapSvg(*content.design);
+        charts.svg[ReportChart::Bode] = BodeSvg(*content.design);
+    }
     return charts;
 }
 

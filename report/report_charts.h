@@ -2,18 +2,21 @@
 #pragma once
 
 #include "report/report_content.h"
+#include "report/report_document.h"
 
 #include <QByteArray>
 
+#include <map>
+
 namespace modalsynth::report {
 
-// The report's charts as SVG pictures, drawn with the window's own charts:
-// the sweep (742 x 337) with its optimum and checks, and the response of the
-// chosen design (742 x 400, empty without a design). Needs a QApplication and
-// its thread.
+// The report's charts as SVG pictures, drawn with the window's own charts at
+// the sizes ReportDocument gives: the sweep with its optimum and checks, the
+// margins along alfa, and for the chosen design its response, pole map and
+// Bode chart (none of these without a design). Needs a QApplication and its
+// thread.
 struct ReportCharts {
-    QByteArray sweepSvg;
-    QByteArray responseSvg;
+    std::map<ReportChart, QByteArray> svg;
 };
 
 ReportCharts DrawReportCharts(const ReportContent& content);

@@ -9,6 +9,7 @@
 #include "formats/response_json.h"
 #include "model/step_response.h"
 #include "engine/stop_token_events.h"
+#include "analysis/swept_alfas.h"
 
 #include <chrono>
 #include <ctime>
@@ -41,6 +42,9 @@ private:
     std::vector<analysis::TrajectoryRow>& rows_;
 };
 
+// The most swept alfa values whose margins the report computes one by one.
+constexpr std::size_t kMostMarginAlfas = 4000;
+
 std::string LocalTimeNow()
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -58,7 +62,9 @@ ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
     ReportDesign design;
     KeptRows rows(design.trajectory);
     design.analysis = analysis::AnalyseDesign(model, chosen.alfa, &rows, cancel);
-    design.margins = analysis::DesignMargins(model, design.analysis.coefficients);
+    const analysis::LoopTransfer loop = analysis::PlantInputLoop(model, design.analysis.coefficients);
+    design.margins = analysis::ComputeLoopMargins(loop.numerator, loop.denominator);
+    design.bode = analysis::FrequencyResponse(loop, design.margins);
     nlohmann::json more = {{"margins", formats::MarginsJson(design.margins)}};
     if (chosen.settings.clipped) {
         design.clipped = analysis::AnalyseClippedDesign(model, chosen.alfa, nullptr, cancel);
@@ -81,6 +87,7 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::sto
     content.version = MODALSYNTH_VERSION;
     content.createdAt = LocalTimeNow();
     content.parameterFile = std::filesystem::absolute(request.design.snapshot->file);
+    content.identity = request.identity.value_or(ReadReportIdentity(request.design.snapshot->text));
 
     KeptLog kept(log);
     SynthesisEngine engine(request.design.snapshot->file, kept);
@@ -100,7 +107,13 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::sto
     content.model = engine.Parameters();
     content.optimum = engine.sweepOptimum;
     content.checks = analysis::CheckSweep(content.model, content.sweepChart.Series(kSweepControlSeries), cancel);
+    content.summary = analysis::SummariseSweep(content.sweepChart, content.model.u0,
+                                               content.optimum ? std::optional(content.optimum->alfa) : std::nullopt);
     content.u0LimitLine = analysis::U0LimitLine(content.checks);
+    std::vector<float> alfas = analysis::SweptAlfas(content.model, kMostMarginAlfas + 1);
+    if (alfas.size() > kMostMarginAlfas)
+        alfas = analysis::AlfaGrid(content.model);
+    content.marginsAlongAlfa = analysis::MarginsAlongAlfa(content.model, alfas, AvailableCores(), cancel);
     content.eulerLine = analysis::EulerLine(content.checks, content.model);
 
     if (request.alfaGiven) {

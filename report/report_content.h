@@ -15,6 +15,10 @@
 #include "analysis/plant_spread.h"
 #include "analysis/sweep_checks.h"
 #include "engine/synthesis_engine.h"
+#include "analysis/frequency_response.h"
+#include "analysis/margins_along_alfa.h"
+#include "params/report_identity.h"
+#include "analysis/sweep_summary.h"
 
 #include <filesystem>
 #include <optional>
@@ -30,6 +34,7 @@ struct ReportDesign {
     analysis::DesignReport analysis;
     std::vector<analysis::TrajectoryRow> trajectory;  // every row of the run
     analysis::LoopMargins margins;
+    std::vector<analysis::FrequencyPoint> bode;  // L(jw) of the loop broken at the plant input
     std::optional<analysis::ClippedReport> clipped;  // when the design's settings ask for it
     std::optional<analysis::SpreadReport> spread;    // likewise, with the settings' percent, samples and seed
     std::string json;  // as `response ALFA [--saturate] [--spread P ...] --json` writes it
@@ -38,6 +43,7 @@ struct ReportDesign {
 struct ReportContent {
     std::string version;    // the program's
     std::string createdAt;  // local time, "2026-12-16 11:20:03"
+    ReportIdentity identity;  // who hands the report in
     std::filesystem::path parameterFile;      // absolute
     std::optional<std::string> parameterBytes;  // the file as read; none when it does not exist
     ModelParameters model;
@@ -46,7 +52,10 @@ struct ReportContent {
     ChartRecorder sweepChart;
     std::optional<SynthesisEngine::Optimum> optimum;
     analysis::SweepChecks checks;
+    analysis::SweepSummary summary;  // the optimum against u0 and the admissible point
     std::string u0LimitLine, eulerLine;
+    // The margins at every swept alfa (on a grid of 400 when the sweep has more than 4000).
+    std::vector<analysis::AlfaMargins> marginsAlongAlfa;
     std::optional<ReportDesign> design;  // none when no alfa was given and the sweep found no optimum
 };
 
@@ -55,6 +64,8 @@ struct ReportContent {
 struct ReportRequest {
     analysis::Design design;
     bool alfaGiven = true;
+    // The title block's fields for this report; empty: the snapshot's [Report] ones.
+    std::optional<ReportIdentity> identity;
 };
 
 // Runs the sweep on the design's snapshot with its pattern (its log lines also

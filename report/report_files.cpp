@@ -5,23 +5,23 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextObjectInterface>
 
+#include <cmath>
 #include <map>
 
 namespace modalsynth::report {
 namespace {
 
-constexpr ReportChart kCharts[] = {ReportChart::Sweep, ReportChart::Response};
-
-const QByteArray& Svg(const ReportCharts& charts, ReportChart chart)
-{
-    return chart == ReportChart::Sweep ? charts.sweepSvg : charts.responseSvg;
-}
 
 // An SVG file as an element to stand inside HTML: from its <svg> tag on,
 // without the XML declaration and the document type.
@@ -34,12 +34,16 @@ QByteArray InlineSvg(const QByteArray& svg)
 constexpr const char* kStyle = R"(body { font-family: "DejaVu Sans", sans-serif; max-width: 60em; margin: 1em auto; }
 table { border-collapse: collapse; margin: 0.5em 0; }
 th, td { border: 1px solid #888; padding: 2px 6px; text-align: left; }
+table.fields td { border: none; }
+thead { display: table-header-group; }
 pre { white-space: pre-wrap; }
 svg { max-width: 100%; height: auto; }
+.chart, .figure-caption, .formula { text-align: center; }
+.formula { font-family: "DejaVu Serif", serif; }
+h1, h2, h3, .table-caption { break-after: avoid; page-break-after: avoid; }
 @media print {
   body { max-width: none; margin: 0; font-size: 10pt; }
-  h2 { break-after: avoid; }
-  .chart, table { break-inside: avoid; }
+  .figure, tr { break-inside: avoid; }
 }
 )";
 
@@ -52,10 +56,9 @@ class SvgObjects : public QObject, public QTextObjectInterface {
 public:
     SvgObjects(const ReportCharts& charts, double pixelScale) : scale_(pixelScale)
     {
-        for (const ReportChart chart : kCharts)
-            if (!Svg(charts, chart).isEmpty())
-                renderers_[QString::fromStdString(ReportDocument::Name(chart))] =
-                    std::make_unique<QSvgRenderer>(Svg(charts, chart));
+        for (const auto& [chart, svg] : charts.svg)
+            if (!svg.isEmpty())
+                renderers_[QString::fromStdString(ReportDocument::Name(chart))] = std::make_unique<QSvgRenderer>(svg);
     }
 
     QSizeF intrinsicSize(QTextDocument* document, int, const QTextFormat& format) override
@@ -95,22 +98,123 @@ QByteArray XmpMetadata(const QString& title, const QString& author)
         .toUtf8();
 }
 
-QString Author()
+// A block the next one stays on the same page with: a heading, a table's
+// caption, and a figure's picture (its caption comes under it).
+bool KeepsWithNext(const QTextBlock& block)
 {
+    static const QRegularExpression tableCaption(QStringLiteral("^Таблица \\d+ — "));
+    if (block.blockFormat().headingLevel() > 0 || tableCaption.match(block.text()).hasMatch())
+        return true;
+    return block.text().contains(QChar::ObjectReplacementCharacter);
+}
+
+// The page a point at height `y` of the paginated document stands on.
+int PageAt(const QTextDocument& text, double y)
+{
+    return static_cast<int>(std::floor(y / text.pageSize().height()));
+}
+
+double FirstLineTop(const QTextDocument& text, const QTextBlock& block)
+{
+    const QRectF rect = text.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    return layout->lineCount() > 0 ? rect.top() + layout->lineAt(0).y() : rect.top();
+}
+
+double LastLineBottom(const QTextDocument& text, const QTextBlock& block)
+{
+    const QRectF rect = text.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* layout = block.layout();
+    if (layout->lineCount() == 0)
+        return rect.bottom();
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    return rect.top() + last.y() + last.height();
+}
+
+// Keeps every heading, table caption and picture on the page of what follows
+// it: where the next block starts on a later page, the run of such blocks
+// before it moves to that page. Each move only pushes text down, so the
+// passes end.
+void KeepWithNext(QTextDocument& text)
+{
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (QTextBlock block = text.begin(); block.isValid() && !moved; block = block.next()) {
+            const QTextBlock next = block.next();
+            if (!KeepsWithNext(block) || !next.isValid() ||
+                PageAt(text, LastLineBottom(text, block) - 0.5) == PageAt(text, FirstLineTop(text, next)))
+                continue;
+            QTextBlock first = block;
+            const int page = PageAt(text, FirstLineTop(text, block));
+            while (first.previous().isValid() && KeepsWithNext(first.previous()) &&
+                   PageAt(text, FirstLineTop(text, first.previous())) == page)
+                first = first.previous();
+            if (first.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;  // already at a page's top: the run is longer than a page
+            QTextBlockFormat format;
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(first).mergeBlockFormat(format);
+            moved = true;
+        }
+    }
+}
+
+// The student when the title block names one, else the user's login name.
+QString Author(const ReportContent& content)
+{
+    if (!content.identity.student.empty())
+        return QString::fromStdString(content.identity.student);
     const QString user = qEnvironmentVariable("USER");
     return user.isEmpty() ? QStringLiteral("modalsynth") : user;
 }
 
+// The files a report carries: the parameter file as read (when there was
+// one) and the design's JSON (when there is a design), with their types.
+struct Attachment {
+    QString name;
+    QByteArray bytes;
+    QString type;
+};
+
+std::vector<Attachment> Attachments(const ReportContent& content)
+{
+    std::vector<Attachment> files;
+    if (content.parameterBytes)
+        files.push_back({QString::fromStdString(content.parameterFile.filename().string()),
+                         QByteArray::fromStdString(*content.parameterBytes), QStringLiteral("text/plain")});
+    if (content.design)
+        files.push_back({QStringLiteral("design.json"), QByteArray::fromStdString(content.design->json),
+                         QStringLiteral("application/json")});
+    return files;
+}
+
+// The attachments as links a browser saves as files.
+QByteArray AttachmentsHtml(const ReportContent& content)
+{
+    const std::vector<Attachment> files = Attachments(content);
+    if (files.empty())
+        return {};
+    QByteArray html = "<div class=\"attachments\">\n<h2>Приложения</h2>\n<ul>\n";
+    for (const Attachment& file : files) {
+        const QByteArray name = file.name.toHtmlEscaped().toUtf8();
+        html += "<li><a download=\"" + name + "\" href=\"data:" + file.type.toUtf8() + ";base64," +
+                file.bytes.toBase64() + "\">" + name + "</a>, SHA-256 <code>" +
+                QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex() + "</code></li>\n";
+    }
+    return html + "</ul>\n</div>\n";
+}
+
 }  // namespace
 
-QByteArray ReportHtml(const ReportDocument& document, const ReportCharts& charts)
+QByteArray ReportHtml(const ReportDocument& document, const ReportCharts& charts, const ReportContent& content)
 {
     QByteArray body = QByteArray::fromStdString(document.Html());
-    for (const ReportChart chart : kCharts)
-        body.replace(QByteArray::fromStdString(ReportDocument::Placeholder(chart)), InlineSvg(Svg(charts, chart)));
-    return QByteArray("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>") +
-           QByteArray(kReportTitle) + "</title>\n<style>\n" + kStyle + "</style>\n</head>\n<body>\n" + body +
-           "</body>\n</html>\n";
+    for (const auto& [chart, svg] : charts.svg)
+        body.replace(QByteArray::fromStdString(ReportDocument::Placeholder(chart)), InlineSvg(svg));
+    const QByteArray author = Author(content).toHtmlEscaped().toUtf8();
+    return QByteArray("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"author\" content=\"") +
+           author + "\">\n<title>" + QByteArray(kReportTitle) + "</title>\n<style>\n" + kStyle +
+           "</style>\n</head>\n<body>\n" + body + AttachmentsHtml(content) + "</body>\n</html>\n";
 }
 
 QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts, const ReportContent& content)
@@ -122,16 +226,12 @@ QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts,
     const QString title = QString::fromUtf8(kReportTitle);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("modalsynth %1").arg(QString::fromStdString(content.version)));
-    writer.setDocumentXmpMetadata(XmpMetadata(title, Author()));
+    writer.setDocumentXmpMetadata(XmpMetadata(title, Author(content)));
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 20), QPageLayout::Millimeter);
     writer.setResolution(300);
-    if (content.parameterBytes)
-        writer.addFileAttachment(QString::fromStdString(content.parameterFile.filename().string()),
-                                 QByteArray::fromStdString(*content.parameterBytes), QStringLiteral("text/plain"));
-    if (content.design)
-        writer.addFileAttachment(QStringLiteral("design.json"), QByteArray::fromStdString(content.design->json),
-                                 QStringLiteral("application/json"));
+    for (const Attachment& file : Attachments(content))
+        writer.addFileAttachment(file.name, file.bytes, file.type);
 
     QTextDocument text;
     text.documentLayout()->setPaintDevice(&writer);
@@ -145,6 +245,7 @@ QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts,
     SvgObjects objects(charts, writer.resolution() / 96.0);
     text.documentLayout()->registerHandler(QTextFormat::ImageObject, &objects);
     text.setHtml(QString::fromStdString(document.Html()));
+    KeepWithNext(text);
 
     QPainter painter(&writer);
     const int pages = text.pageCount();
@@ -156,7 +257,10 @@ QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts,
         painter.save();
         painter.translate(0, -shown.top());
         painter.setClipRect(shown);
-        context.clip = shown;
+        // A line that starts exactly where the next page starts is drawn on
+        // that page only: clipped away here, its text would still be in this
+        // page's text (a reader's copy or search would see it twice).
+        context.clip = shown.adjusted(0, 0, 0, -1);
         text.documentLayout()->draw(&painter, context);
         painter.restore();
         painter.setFont(font);

@@ -10,8 +10,10 @@
 namespace modalsynth::report {
 
 // The report as one self-contained HTML5 file: UTF-8, lang="ru", the charts
-// as inline SVG, a style sheet for the screen and one for print.
-QByteArray ReportHtml(const ReportDocument& document, const ReportCharts& charts);
+// as inline SVG, a style sheet for the screen and one for print, the author
+// (the student) in its metadata, and the parameter file and the design's JSON
+// attached as downloadable data URIs with their SHA-256.
+QByteArray ReportHtml(const ReportDocument& document, const ReportCharts& charts, const ReportContent& content);
 
 // The report as a PDF: A4, page numbers, the charts as vector graphics,
 // text in embedded fonts, the title and the author (the user's name) in the

@@ -9,8 +9,14 @@
 #include "report/report_files.h"
 #include "report/report_sections.h"
 #include "model/step_response.h"
+#include "params/parameter_table.h"
 
 #include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -29,6 +35,33 @@ std::optional<std::filesystem::path> FileReportDialogs::AskReportPath(const QStr
 void FileReportDialogs::ShowError(const QString& text)
 {
     QMessageBox::critical(parent_, kApplicationTitle, text);
+}
+
+std::optional<ReportIdentity> FileReportDialogs::AskIdentity(const ReportIdentity& prefilled)
+{
+    QDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Титульный лист отчёта"));
+    auto* form = new QFormLayout(&dialog);
+    ReportIdentity identity = prefilled;
+    std::vector<std::pair<QLineEdit*, std::string*>> fields;
+    for (const ParameterSpec& spec : kParameterTable) {
+        if (spec.text == nullptr)
+            continue;
+        auto* edit = new QLineEdit(QString::fromStdString(identity.*spec.text), &dialog);
+        edit->setObjectName(QStringLiteral("identity_") + QString::fromUtf8(spec.key.data(), static_cast<qsizetype>(spec.key.size())));
+        form->addRow(QString::fromUtf8(spec.label.data(), static_cast<qsizetype>(spec.label.size())), edit);
+        fields.emplace_back(edit, &(identity.*spec.text));
+    }
+    form->addRow(new QLabel(QStringLiteral("Изменения относятся только к этому отчёту."), &dialog));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    for (const auto& [edit, field] : fields)
+        *field = edit->text().toStdString();
+    return identity;
 }
 
 ReportSaver::ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs)
@@ -56,8 +89,11 @@ QString ReportSaver::DefaultName(std::optional<float> alfa)
         .arg(alfa ? AlfaText(*alfa) : QStringLiteral("опт"), QDate::currentDate().toString(Qt::ISODate));
 }
 
-void ReportSaver::Save(const report::ReportRequest& request, std::optional<float> nameAlfa)
+void ReportSaver::Save(report::ReportRequest request, std::optional<float> nameAlfa)
 {
+    request.identity = dialogs_->AskIdentity(request.identity.value_or(ReadReportIdentity(request.design.snapshot->text)));
+    if (!request.identity)
+        return;
     const std::optional<std::filesystem::path> path =
         dialogs_->AskReportPath(DefaultName(request.alfaGiven ? std::optional(request.design.alfa) : nameAlfa));
     if (!path)
@@ -91,7 +127,7 @@ void ReportSaver::Computed(const RequestOutcome<report::ReportContent>& outcome)
     writer_.Submit([content, charts, target = target_](std::stop_token) {
         const report::ReportDocument document = report::BuildReport(*content);
         const QByteArray bytes =
-            target.html ? report::ReportHtml(document, charts) : report::ReportPdf(document, charts, *content);
+            target.html ? report::ReportHtml(document, charts, *content) : report::ReportPdf(document, charts, *content);
         WriteFileAtomically(target.path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         return target;
     });

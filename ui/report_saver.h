@@ -4,6 +4,7 @@
 #include "ui/latest_request.h"
 #include "report/report_charts.h"
 #include "report/report_content.h"
+#include "params/report_identity.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +24,13 @@ public:
     // The file to write (.pdf or .html) offered as `defaultName`; nothing when the user cancels.
     virtual std::optional<std::filesystem::path> AskReportPath(const QString& defaultName) = 0;
     virtual void ShowError(const QString& text) = 0;
+    // The title block's fields, shown prefilled from the parameter file and
+    // changed for this report only; nothing when the user cancels. By
+    // default, the file's as they are.
+    virtual std::optional<modalsynth::ReportIdentity> AskIdentity(const modalsynth::ReportIdentity& prefilled)
+    {
+        return prefilled;
+    }
 };
 
 // The save dialog with PDF or HTML, and the error box.
@@ -31,6 +39,7 @@ public:
     explicit FileReportDialogs(QWidget* parent) : parent_(parent) {}
     std::optional<std::filesystem::path> AskReportPath(const QString& defaultName) override;
     void ShowError(const QString& text) override;
+    std::optional<modalsynth::ReportIdentity> AskIdentity(const modalsynth::ReportIdentity& prefilled) override;
 
 private:
     QPointer<QWidget> parent_;
@@ -52,7 +61,9 @@ public:
 
     // The report of the request's design; `nameAlfa` is the alfa the default
     // file name shows, when known.
-    void Save(const modalsynth::report::ReportRequest& request, std::optional<float> nameAlfa);
+    // The title block's fields are asked first, prefilled from the request's
+    // snapshot (or its own identity, when it has one).
+    void Save(modalsynth::report::ReportRequest request, std::optional<float> nameAlfa);
     bool Busy() const { return computer_.Busy() || writer_.Busy(); }
     void SetDialogs(std::unique_ptr<ReportDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 

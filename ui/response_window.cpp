@@ -96,7 +96,8 @@ bool SameSweep(const modalsynth::ModelParameters& a, const modalsynth::ModelPara
 bool SameParameters(const modalsynth::ModelParameters& a, const modalsynth::ModelParameters& b)
 {
     for (const modalsynth::ParameterSpec& spec : modalsynth::kParameterTable)
-        if (spec.choice != nullptr ? a.*spec.choice != b.*spec.choice
+        if (spec.text != nullptr ? false
+            : spec.choice != nullptr ? a.*spec.choice != b.*spec.choice
             : spec.real != nullptr ? a.*spec.real != b.*spec.real
                                    : a.*spec.integer != b.*spec.integer)
             return false;

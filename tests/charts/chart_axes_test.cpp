@@ -79,6 +79,37 @@ private slots:
             CheckNiceLabels(qobject_cast<QCategoryAxis*>(axis));
     }
 
+    // The Euler shading runs from the first divergent alfa to the last swept
+    // one, but never past the alfa axis (a picture file does not clip): a
+    // sweep that plotted up to 10 of its alfa values up to 15 is shaded up to
+    // the axis's end; a divergence beyond the axis has no shading at all.
+    void eulerShadingStaysOnTheAlfaAxis()
+    {
+        QChartView view;
+        ModalChart chart(view.chart());
+        for (int i = 0; i <= 10; ++i) {
+            chart.AddPoint(0, 5 + 0.5 * i, 1.0 / (1 + i), 0);
+            chart.AddPoint(1, 5 + 0.5 * i, 1.0 + i, 0);
+        }
+        chart.Publish();
+        modalsynth::analysis::SweepChecks checks;
+        for (int i = 0; i <= 20; ++i)
+            checks.sweptAlfas.push_back(5 + 0.5f * static_cast<float>(i));
+        checks.euler.divergenceAlfa = 8;
+        chart.ShowSweepChecks(checks);
+        const QList<QPointF> upper = chart.EulerDivergenceShade()->upperSeries()->points();
+        QCOMPARE(upper.size(), 2);
+        QCOMPARE(upper.at(0).x(), 8.0);
+        QCOMPARE(upper.at(1).x(), chart.AxisBottom()->max());
+        QVERIFY(chart.AxisBottom()->max() < 15);
+        QVERIFY(chart.EulerDivergenceShade()->isVisible());
+
+        checks.euler.divergenceAlfa = 14;
+        chart.ShowSweepChecks(checks);
+        QVERIFY(!chart.EulerDivergenceShade()->isVisible());
+        QCOMPARE(chart.EulerDivergenceShade()->upperSeries()->count(), 0);
+    }
+
     void responseTitleNamesItsAlfa()
     {
         QChartView view;

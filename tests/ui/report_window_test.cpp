@@ -30,12 +30,17 @@ private:
     QStringList& errors_;
 };
 
-// Chooses the given paths in turn and records the names offered and the errors.
+// Chooses the given paths in turn and records the names offered and the
+// errors; answers the title block's fields with `identity` (the prefilled
+// ones when empty) or cancels them, and records the prefilled ones.
 class ScriptedReportDialogs : public ReportDialogs {
 public:
     struct Script {
         QList<std::filesystem::path> paths;
         QStringList offered, errors;
+        std::optional<modalsynth::ReportIdentity> identity;
+        bool cancelIdentity = false;
+        std::vector<modalsynth::ReportIdentity> prefilled;
     };
     explicit ScriptedReportDialogs(Script& script) : script_(script) {}
     std::optional<std::filesystem::path> AskReportPath(const QString& defaultName) override
@@ -46,6 +51,13 @@ public:
         return script_.paths.takeFirst();
     }
     void ShowError(const QString& text) override { script_.errors << text; }
+    std::optional<modalsynth::ReportIdentity> AskIdentity(const modalsynth::ReportIdentity& prefilled) override
+    {
+        script_.prefilled.push_back(prefilled);
+        if (script_.cancelIdentity)
+            return std::nullopt;
+        return script_.identity.value_or(prefilled);
+    }
 
 private:
     Script& script_;
@@ -196,6 +208,46 @@ private slots:
         QVERIFY(text.find("Разброс параметров объекта") != std::string::npos);
         QVERIFY(text.find("Разброс ±20.0") != std::string::npos);
         QVERIFY(text.find("С ограничением |u|") == std::string::npos);
+    }
+
+    // The title block's fields come prefilled from the file's [Report]; what
+    // the dialog changes stands in this report only, the file is left as it
+    // is; cancelling the fields writes nothing.
+    void theTitleBlockIsAskedPrefilledAndChangedForThisReportOnly()
+    {
+        Open();
+        const std::string withIdentity = FileBytes(MODALSYNTH_SHIPPED_FILE) + "\n[Report]\nstudent=Иванов И. И.\nvariant=3\n";
+        params = dir->Write("modalsynth.txt", withIdentity);
+        form = std::make_unique<TForm1>(params, nullptr, std::make_unique<RecordingPresenter>(errors));
+        form->Reports()->SetDialogs(std::make_unique<ScriptedReportDialogs>(script));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+        script.cancelIdentity = true;
+        script.paths << dir->Path() / "cancelled.pdf";
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE(script.prefilled.size(), std::size_t{1});
+        QCOMPARE(script.prefilled[0].student, std::string("Иванов И. И."));
+        QCOMPARE(script.prefilled[0].variant, std::string("3"));
+        QVERIFY(script.offered.isEmpty());
+
+        script.cancelIdentity = false;
+        modalsynth::ReportIdentity changed = script.prefilled[0];
+        changed.student = "Петрова А. Б.";
+        changed.group = "АУ-21";
+        script.identity = changed;
+        const std::filesystem::path pdf = dir->Path() / "window.pdf";
+        script.paths = {pdf};
+        QSignalSpy saved(form->Reports(), &ReportSaver::Saved);
+        QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 120000);
+        const QString text = ReportText(pdf).join(' ').simplified();
+        QVERIFY(text.contains(QStringLiteral("Выполнил(а) Петрова А. Б.")));
+        QVERIFY(text.contains(QStringLiteral("Группа АУ-21")));
+        QVERIFY(text.contains(QStringLiteral("Вариант 3")));
+        QVERIFY(!text.contains(QStringLiteral("Иванов")));
+        QCOMPARE(FileBytes(params), withIdentity);
+        QVERIFY(!std::filesystem::exists(dir->Path() / "cancelled.pdf"));
     }
 
     void aFileThatCannotBeWrittenIsNamedWithTheReason()
