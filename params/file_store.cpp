@@ -2,6 +2,7 @@
 
 #include "escaped_text.h"
 #include "followed_links.h"
+#include "system_reason.h"
 #include "whole_file_read.h"
 
 #include <fcntl.h>
@@ -9,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 namespace modalsynth {
@@ -17,7 +17,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error)
 {
-    throw FileError(std::string(what) + " «" + EscapedText(path.string()) + "»: " + std::strerror(error));
+    throw FileError(std::string(what) + " «" + EscapedText(path.string()) + "»: " + SystemReason(error));
 }
 
 // Closes a descriptor and removes the temporary file unless it was renamed.

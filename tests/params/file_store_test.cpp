@@ -240,7 +240,7 @@ TEST(ReadWholeFile, MoreThan64MiBIsAnError)
         ReadWholeFile(file);
         ADD_FAILURE();
     } catch (const FileError& error) {
-        EXPECT_EQ(error.what(), "Не удалось прочитать файл «" + file.string() + "»: File too large");
+        EXPECT_EQ(error.what(), "Не удалось прочитать файл «" + file.string() + "»: Файл слишком велик");
     }
     EXPECT_EQ(ReadWholeFile(dir.Path() / "missing" / "file.txt"), std::nullopt);
 }
