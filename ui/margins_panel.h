@@ -2,6 +2,7 @@
 
 #include "chart_picture.h"
 #include "design.h"
+#include "job_progress.h"
 #include "latest_request.h"
 #include "margins_along_alfa.h"
 #include "margins_chart.h"
@@ -40,6 +41,7 @@ public:
     bool Busy() const { return runs_.Busy(); }
     int ShownCount() const { return shownCount_; }
     MarginsChart& Chart() { return *chart_; }
+    JobProgress* Progress() const { return progress_; }
     QChartView* View() const { return view_; }
     QString Note() const { return note_->text(); }
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
@@ -57,6 +59,7 @@ private:
     QChartView* view_;
     std::unique_ptr<MarginsChart> chart_;
     QLabel* note_;
+    JobProgress* progress_;  // the job's bar and stop button
     int shownCount_ = 0;
     LatestRequest<Result> runs_;  // last: its thread ends before the rest goes
 };
