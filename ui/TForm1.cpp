@@ -4,6 +4,7 @@
 
 #include "error_text.h"
 #include "exceptions.h"
+#include "kept_inputs.h"
 #include "design.h"
 #include "parameter_reading.h"
 #include "parameter_snapshot.h"
@@ -73,6 +74,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
       output_(*this, log_, *chart_),
       engine_(parameters_.file, output_)
 {
+    KeepInputs(this, {parameters_.file, parameters_.saveTo});
     connect(&sweepChecks_, &SweepChecksRunner::Ready, this, [this](auto checks) { chart_->ShowSweepChecks(*checks); });
 
     popupMenu1_ = new QMenu(this);
@@ -258,6 +260,7 @@ void TForm1::OpenParameterEditor()
             connect(editor_, &ParameterEditor::FileSaved, this, [this](const std::filesystem::path& file) {
                 RunHandler([&] {
                     parameters_ = file;
+                    KeepInputs(this, {parameters_.file});
                     if (response_ != nullptr)
                         response_->ParametersSaved(file);
                 });

@@ -1,8 +1,11 @@
 #include "forms_window.h"
 
 #include "chart_style.h"
+#include "job_progress.h"
+#include "kept_inputs.h"
 #include "parallel_for.h"
 #include "step_response.h"
+#include "window_paths.h"
 #include "wrapped_legend.h"
 #include "zoomable_chart_view.h"
 
@@ -59,7 +62,14 @@ FormsWindow::FormsWindow(QWidget* parent)
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
+    status_->setTextFormat(Qt::PlainText);
     layout->addWidget(status_);
+    progress_ = AttachJobProgress(this, runs_, [this] {
+        runs_.Cancel();
+        status_->setText(QStringLiteral("Сравнение остановлено") +
+                         (rows_.empty() ? QString() : QStringLiteral(" (показан прежний результат)")));
+    });
+    layout->addWidget(progress_);
 
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("formsTable"));
@@ -95,14 +105,16 @@ FormsWindow::~FormsWindow() = default;
 void FormsWindow::Compare(const modalsynth::analysis::Design& design)
 {
     file_ = design.snapshot->file;
+    KeepInputs(this, {file_});
     SetCurrent(false);
-    status_->setText(QStringLiteral("Расчет по файлу %1…").arg(QString::fromStdString(file_.string())));
+    status_->setText(QStringLiteral("Расчет по файлу %1…").arg(ShownPath(file_)));
     runs_.Submit([snapshot = design.snapshot](std::stop_token stop) {
         Result result;
         result.rows = modalsynth::analysis::CompareForms(snapshot->file, snapshot, result.model, true,
                                                          modalsynth::AvailableCores(), stop);
         return result;
     });
+    progress_->Started();
 }
 
 void FormsWindow::SetCurrent(bool current)
@@ -219,6 +231,6 @@ void FormsWindow::Show(const RequestOutcome<Result>& outcome)
 
     SetCurrent(true);
     status_->setText(QStringLiteral("Файл: %1. Сравнено форм: %2.")
-                         .arg(QString::fromStdString(file_.string()))
+                         .arg(ShownPath(file_))
                          .arg(rows_.size()));
 }

@@ -2,6 +2,7 @@
 
 #include "design.h"
 #include "forms_comparison.h"
+#include "job_progress.h"
 #include "latest_request.h"
 #include "wrapped_legend.h"
 
@@ -33,6 +34,7 @@ public:
     void Compare(const modalsynth::analysis::Design& design);
 
     bool Busy() const { return runs_.Busy(); }
+    JobProgress* Progress() const { return progress_; }
     int ShownCount() const { return shownCount_; }
     // The rows shown last.
     const std::vector<modalsynth::analysis::FormRow>& Rows() const { return rows_; }
@@ -51,6 +53,7 @@ private:
 
     std::filesystem::path file_;
     QLabel* status_;
+    JobProgress* progress_;  // the comparison's bar and stop button
     QTableWidget* table_;
     QChartView* chartView_;
     WrappedLegend* legend_;

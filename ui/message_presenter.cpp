@@ -7,6 +7,7 @@ namespace {
 void ShowBox(QMessageBox::Icon icon, const std::string& text)
 {
     QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -21,4 +22,11 @@ void BoxPresenter::ShowMessage(const std::string& text)
 void BoxPresenter::ShowError(const std::string& text)
 {
     ShowBox(QMessageBox::Critical, text);
+}
+
+void ShowErrorBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

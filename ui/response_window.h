@@ -4,6 +4,7 @@
 #include "design.h"
 #include "design_analysis.h"
 #include "frequency_panel.h"
+#include "job_progress.h"
 #include "forms_window.h"
 #include "latest_request.h"
 #include "margins_panel.h"
@@ -76,6 +77,7 @@ public:
     FrequencyPanel& Frequency() { return *frequency_; }
     MarginsPanel& Margins() { return *margins_; }
     ResponseOverlayControls& Overlays() { return *overlays_; }
+    JobProgress* ChecksProgress() const { return checksProgress_; }
     // The comparison of the pole patterns, once "Сравнить формы" opened it.
     FormsWindow* Forms() const { return formsWindow_; }
     StoredDesignsPanel* Stored() const { return stored_; }
@@ -128,6 +130,7 @@ private:
     QLabel* parametersLine_;
     QLabel* u0LimitLine_;
     QPushButton* openLimit_;
+    JobProgress* checksProgress_;  // the sweep checks' bar and stop button
     QLabel* eulerLine_;
     ZoomableChartView* responseView_;
     ZoomableChartView* poleView_;
