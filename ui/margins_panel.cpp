@@ -90,7 +90,7 @@ void MarginsPanel::Request(const modalsynth::analysis::Design& design)
             alfas = modalsynth::analysis::AlfaGrid(design.model);
         // The margins, then the sweep's steps; the margins in parts, to count them.
         progress.total = alfas.size() * (result.grid ? 1 : 2);
-        constexpr std::size_t kParts = 50;
+        constexpr std::size_t kParts = 10;
         const std::size_t part = std::max<std::size_t>(1, (alfas.size() + kParts - 1) / kParts);
         for (std::size_t first = 0; first < alfas.size(); first += part) {
             const std::vector<float> some(alfas.begin() + static_cast<std::ptrdiff_t>(first),
