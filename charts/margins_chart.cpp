@@ -134,6 +134,6 @@ void MarginsChart::DrawMarks()
 
 void MarginsChart::MarkNotCurrent(const QString& why)
 {
-    chart_->setTitle(why.isEmpty() ? kTitle : kTitle + QStringLiteral(" (") + why + ')');
+    chart_->setTitle(why.isEmpty() ? kTitle : kTitle + QStringLiteral(" (") + why.toHtmlEscaped() + ')');
     chart_->setOpacity(why.isEmpty() ? 1.0 : 0.4);
 }

@@ -237,7 +237,7 @@ void PoleMapChart::ShowOverlays(const std::vector<Overlay>& overlays)
     for (const Overlay& overlay : overlays) {
         for (const bool design : {true, false}) {
             auto* series = new QScatterSeries(chart_);
-            series->setName(overlay.name);
+            series->setName(overlay.name.toHtmlEscaped());  // Qt's legend takes markup
             series->setColor(overlay.colour);
             series->setMarkerShape(design ? QScatterSeries::MarkerShapeRectangle : QScatterSeries::MarkerShapeCircle);
             series->setMarkerSize(design ? 9 : 7);

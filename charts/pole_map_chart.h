@@ -40,7 +40,7 @@ public:
     // named in the legend: the design poles as squares, the true poles as
     // circles. Fitted as the current Fit says.
     struct Overlay {
-        QString name;
+        QString name;  // plain text
         QColor colour;
         QList<QPointF> design, truePoles;
     };

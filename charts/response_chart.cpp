@@ -151,7 +151,7 @@ void ResponseChart::ShowOverlays(const std::vector<Overlay>& overlays)
             pen.setWidth(control ? 1 : 2);
             pen.setStyle(control ? Qt::DashLine : Qt::SolidLine);
             series->setPen(pen);
-            series->setName(overlay.name);
+            series->setName(overlay.name.toHtmlEscaped());  // Qt's legend takes markup
             const QList<QPointF>& points = control ? overlay.u : overlay.y;
             series->replace(points);
             std::optional<Extent>& extent = control ? overlayControl_ : overlayOutput_;

@@ -43,7 +43,7 @@ public:
     // Other designs drawn with this one (the stored designs): y on the left
     // axis, u dashed on the right, each in its colour and named in the legend.
     struct Overlay {
-        QString name;
+        QString name;  // plain text
         QColor colour;
         QList<QPointF> y, u;
     };

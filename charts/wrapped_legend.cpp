@@ -21,6 +21,18 @@ constexpr double kSampleWidth = 18;  // the line, point or area before a name
 constexpr double kGap = 4;           // between the sample and its name
 constexpr double kSpacing = 14;      // between two entries of a row
 constexpr double kRowGap = 2;
+constexpr double kMostLines = 3;     // a longer name is cut in the middle
+
+// The text a marker's label stands for. Qt's legend draws a series' name as
+// markup, so a name from the user is given escaped (QString::toHtmlEscaped);
+// here it is drawn as the plain text it was.
+QString PlainName(QString label)
+{
+    return label.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+        .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+        .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+        .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
 
 // The sample of a marker's series, its left edge at x, centred on `middle`.
 void AddSample(QGraphicsItem* parent, QLegendMarker* marker, double x, double middle)
@@ -80,7 +92,8 @@ void WrappedLegend::Refresh()
     const QMargins margins = chart_->margins();
     const double left = margins.left(), width = std::max(1.0, chart_->size().width() - left - margins.right());
     const QFont font = chart_->legend()->font();
-    const double lineHeight = QFontMetricsF(font).height();
+    const QFontMetricsF metrics(font);
+    const double lineHeight = metrics.height();
     double x = 0, y = 0, rowHeight = 0;
     for (QLegendMarker* marker : chart_->legend()->markers()) {
         for (auto signal : {&QLegendMarker::labelChanged, &QLegendMarker::visibleChanged})
@@ -91,9 +104,10 @@ void WrappedLegend::Refresh()
         label->document()->setDocumentMargin(0);
         label->setFont(font);
         label->setDefaultTextColor(chart_->legend()->labelColor());
-        label->setPlainText(marker->label());
         // A name wider than the chart wraps at its words.
         const double room = width - kSampleWidth - kGap;
+        const QString name = metrics.elidedText(PlainName(marker->label()), Qt::ElideMiddle, kMostLines * room);
+        label->setPlainText(name);
         if (label->boundingRect().width() > room)
             label->setTextWidth(room);
         const QSizeF text = label->boundingRect().size();
@@ -105,7 +119,7 @@ void WrappedLegend::Refresh()
         }
         AddSample(block_, marker, x, y + lineHeight / 2);
         label->setPos(x + kSampleWidth + kGap, y);
-        entries_.push_back({marker->label(), QRectF(left + x, y, entryWidth, text.height())});  // y below the top
+        entries_.push_back({name, QRectF(left + x, y, entryWidth, text.height())});  // y below the top
         rowHeight = std::max(rowHeight, text.height());
         x += entryWidth + kSpacing;
     }

@@ -8,11 +8,12 @@
 
 #include <vector>
 
-// The legend of a chart in rows that wrap at the chart's width, so that no
-// entry is ever cut short: the entries are the visible markers of the
-// chart's own legend (kept out of sight), each with its series' line, point
-// or area and its whole name, a name wider than the chart wrapped onto more
-// lines. The rows stand below the plot area, whose bottom margin makes room
+// The legend of a chart in rows that wrap at the chart's width: the entries
+// are the visible markers of the chart's own legend (kept out of sight), each
+// with its series' line, point or area and its name as plain text (a name
+// from the user is set escaped, since Qt's legend takes markup), a name wider
+// than the chart wrapped onto more lines, one longer than three lines cut in
+// the middle with "…". The rows stand below the plot area, whose bottom margin makes room
 // for them. A new size of the chart, a marker's new name or visibility lays
 // them out anew; Refresh does it after series are added or removed.
 class WrappedLegend : public QObject {

@@ -4,50 +4,17 @@
 #include "output/exit_error.h"
 #include "params/followed_links.h"
 #include "output/system_text.h"
+#include "params/same_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <utility>
 #include <vector>
 
 namespace modalsynth::cli {
-namespace {
-
-// What makes two paths the same file.
-struct FileIdentity {
-    std::filesystem::path resolved;  // absolute, links and ".." resolved as far as the file exists
-    std::optional<std::pair<dev_t, ino_t>> inode;
-    bool device = false;
-
-    bool SameFileAs(const FileIdentity& other) const
-    {
-        if (device && other.device)
-            return false;
-        return resolved == other.resolved || (inode && inode == other.inode);
-    }
-};
-
-FileIdentity IdentityOf(const std::filesystem::path& path)
-{
-    FileIdentity identity;
-    std::error_code error;
-    const std::filesystem::path followed = FollowedLinks(path);
-    identity.resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(followed, error), error);
-    if (error)
-        identity.resolved = followed.lexically_normal();
-    struct stat status {};
-    if (::stat(path.c_str(), &status) == 0) {
-        identity.inode = std::pair(status.st_dev, status.st_ino);
-        identity.device = S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode);
-    }
-    return identity;
-}
-
-}  // namespace
 
 void CheckGivenParameterFile(const std::string& path)
 {

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "params/system_reason.h"
+
 #include <string>
 #include <string_view>
 
 namespace modalsynth {
 
-// The system's reason for an errno value, in Russian whatever the locale
-// (the system's own text for a value this table does not know).
-std::string SystemReason(int error);
+using modalsynth::SystemReason;
 
 // A path as a message shows it, on one line and as valid UTF-8: bytes that
 // are not UTF-8 and control characters are written as \xNN; an empty path

@@ -4,13 +4,13 @@
 #include "params/escaped_text.h"
 #include "params/followed_links.h"
 #include "params/whole_file_read.h"
+#include "params/system_reason.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 
 namespace modalsynth {
@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path, int error)
 {
-    throw FileError(std::string(what) + " «" + EscapedText(path.string()) + "»: " + std::strerror(error));
+    throw FileError(std::string(what) + " «" + EscapedText(path.string()) + "»: " + SystemReason(error));
 }
 
 // Closes a descriptor and removes the temporary file unless it was renamed.

@@ -71,4 +71,17 @@ ParameterLocation DefaultParameterLocation()
     return DefaultParameterLocation(error || executable.empty() ? std::nullopt : std::optional(executable));
 }
 
+std::vector<std::filesystem::path> LookedUpParameterFiles()
+{
+    std::vector<std::filesystem::path> files{UserParameterFile()};
+    std::error_code error;
+    const std::filesystem::path executable = RunningExecutablePath(error);
+    if (!error && !executable.empty()) {
+        const std::filesystem::path folder = executable.parent_path();
+        files.push_back(ParameterFilePath(folder / kToolName));
+        files.push_back(ShippedParameterFile(folder));
+    }
+    return files;
+}
+
 }  // namespace modalsynth

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace modalsynth {
 
@@ -41,5 +42,10 @@ ParameterLocation DefaultParameterLocation(const std::optional<std::filesystem::
 // The same for the running executable, looked up here (call it only when no
 // file is given).
 ParameterLocation DefaultParameterLocation();
+
+// Every file the lookup could pick for the running executable (beside it, the
+// per-user file, the shipped example), whether it exists or not: files no
+// output of the window may replace.
+std::vector<std::filesystem::path> LookedUpParameterFiles();
 
 }  // namespace modalsynth

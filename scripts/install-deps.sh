@@ -10,6 +10,8 @@ packages=(
   # build
   cmake g++ make pkg-config
   qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev libx11-dev
+  # Qt's own dialogs in Russian
+  qt6-translations-l10n
   libeigen3-dev nlohmann-json3-dev
   # tests, benchmarks and fuzzing
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev

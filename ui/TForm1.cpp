@@ -9,6 +9,7 @@
 #include "params/parameter_reading.h"
 #include "params/parameter_snapshot.h"
 #include "model/sweep_step.h"
+#include "ui/kept_inputs.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>
@@ -74,6 +75,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
       output_(*this, log_, *chart_),
       engine_(parameters_.file, output_)
 {
+    KeepInputs(this, {parameters_.file, parameters_.saveTo});
     connect(&sweepChecks_, &SweepChecksRunner::Ready, this, [this](auto checks) { chart_->ShowSweepChecks(*checks); });
 
     popupMenu1_ = new QMenu(this);
@@ -259,6 +261,7 @@ void TForm1::OpenParameterEditor()
             connect(editor_, &ParameterEditor::FileSaved, this, [this](const std::filesystem::path& file) {
                 RunHandler([&] {
                     parameters_ = file;
+                    KeepInputs(this, {parameters_.file});
                     if (response_ != nullptr)
                         response_->ParametersSaved(file);
                 });

@@ -4,11 +4,10 @@
 #include "params/file_store.h"
 #include "ui/message_presenter.h"
 #include "charts/zoomable_chart_view.h"
+#include "ui/kept_inputs.h"
 
 #include <QClipboard>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 #include <string_view>
 #include <utility>
@@ -20,11 +19,15 @@ void CopyChartPicture(QChartView* view)
 
 void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::path& path, PictureFormat format)
 {
+    if (const std::optional<QString> refusal = OutputRefusal(path)) {
+        ShowErrorBox(owner, QStringLiteral("Не сохранено: ") + *refusal);
+        return;
+    }
     const QByteArray bytes = ChartPicture(view, format);
     try {
         modalsynth::WriteFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::exception& error) {
-        QMessageBox::critical(owner, kApplicationTitle, QString::fromStdString(error.what()));
+        ShowErrorBox(owner, QString::fromStdString(error.what()));
     }
 }
 
@@ -35,10 +38,9 @@ QMenu* AttachChartMenu(QWidget* owner, QChartView* view, std::function<QString(c
     for (const auto& [format, name] : {std::pair(PictureFormat::Png, QStringLiteral("PNG")),
                                        std::pair(PictureFormat::Svg, QStringLiteral("SVG"))}) {
         menu->addAction(QStringLiteral("Сохранить как %1…").arg(name), owner, [owner, view, fileName, format, name] {
-            const QString path = QFileDialog::getSaveFileName(owner, QString(), fileName(name.toLower()),
-                                                              QStringLiteral("%1 (*.%2)").arg(name, name.toLower()));
-            if (!path.isEmpty())
-                SaveChartPicture(owner, view, path.toStdString(), format);
+            if (const std::optional<std::filesystem::path> path = AskSaveFile(
+                    owner, QString(), fileName(name.toLower()), QStringLiteral("%1 (*.%2)").arg(name, name.toLower())))
+                SaveChartPicture(owner, view, *path, format);
         });
     }
     if (auto* zoomable = qobject_cast<ZoomableChartView*>(view))

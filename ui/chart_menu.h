@@ -14,7 +14,7 @@
 void CopyChartPicture(QChartView* view);
 
 // Writes the picture of the chart to `path` (atomically); an error box over
-// `owner` on failure.
+// `owner` on failure or when `path` is one of the inputs (OutputRefusal).
 void SaveChartPicture(QWidget* owner, QChartView* view, const std::filesystem::path& path, PictureFormat format);
 
 // The chart's context menu: copy to the clipboard, save as PNG or SVG under a

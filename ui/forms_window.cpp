@@ -6,6 +6,9 @@
 #include "model/step_response.h"
 #include "charts/wrapped_legend.h"
 #include "charts/zoomable_chart_view.h"
+#include "ui/job_progress.h"
+#include "ui/kept_inputs.h"
+#include "ui/window_paths.h"
 
 #include <QHeaderView>
 #include <QPen>
@@ -60,7 +63,14 @@ FormsWindow::FormsWindow(QWidget* parent)
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     status_->setWordWrap(true);
+    status_->setTextFormat(Qt::PlainText);
     layout->addWidget(status_);
+    progress_ = AttachJobProgress(this, runs_, [this] {
+        runs_.Cancel();
+        status_->setText(QStringLiteral("Сравнение остановлено") +
+                         (rows_.empty() ? QString() : QStringLiteral(" (показан прежний результат)")));
+    });
+    layout->addWidget(progress_);
 
     table_ = new QTableWidget(this);
     table_->setObjectName(QStringLiteral("formsTable"));
@@ -96,14 +106,16 @@ FormsWindow::~FormsWindow() = default;
 void FormsWindow::Compare(const modalsynth::analysis::Design& design)
 {
     file_ = design.snapshot->file;
+    KeepInputs(this, {file_});
     SetCurrent(false);
-    status_->setText(QStringLiteral("Расчет по файлу %1…").arg(QString::fromStdString(file_.string())));
+    status_->setText(QStringLiteral("Расчет по файлу %1…").arg(ShownPath(file_)));
     runs_.Submit([snapshot = design.snapshot](std::stop_token stop) {
         Result result;
         result.rows = modalsynth::analysis::CompareForms(snapshot->file, snapshot, result.model, true,
                                                          modalsynth::AvailableCores(), stop);
         return result;
     });
+    progress_->Started();
 }
 
 void FormsWindow::SetCurrent(bool current)
@@ -220,6 +232,6 @@ void FormsWindow::Show(const RequestOutcome<Result>& outcome)
 
     SetCurrent(true);
     status_->setText(QStringLiteral("Файл: %1. Сравнено форм: %2.")
-                         .arg(QString::fromStdString(file_.string()))
+                         .arg(ShownPath(file_))
                          .arg(rows_.size()));
 }

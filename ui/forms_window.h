@@ -5,6 +5,7 @@
 #include "analysis/forms_comparison.h"
 #include "ui/latest_request.h"
 #include "charts/wrapped_legend.h"
+#include "ui/job_progress.h"
 
 #include <QLabel>
 #include <QTableWidget>
@@ -34,6 +35,7 @@ public:
     void Compare(const modalsynth::analysis::Design& design);
 
     bool Busy() const { return runs_.Busy(); }
+    JobProgress* Progress() const { return progress_; }
     int ShownCount() const { return shownCount_; }
     // The rows shown last.
     const std::vector<modalsynth::analysis::FormRow>& Rows() const { return rows_; }
@@ -52,6 +54,7 @@ private:
 
     std::filesystem::path file_;
     QLabel* status_;
+    JobProgress* progress_;  // the comparison's bar and stop button
     QTableWidget* table_;
     QChartView* chartView_;
     WrappedLegend* legend_;

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/given_parameter_file.h"
 
+#include "params/escaped_text.h"
+#include "params/system_reason.h"
+
 #include <cerrno>
-#include <system_error>
+#include <stdexcept>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,17 +29,29 @@ std::string Reason(int error)
     case ENAMETOOLONG:
         return "слишком длинное имя";
     default:
-        return std::generic_category().message(error);
+        return modalsynth::SystemReason(error);
     }
 }
 
 std::string Problem(const std::filesystem::path& file, const std::string& reason)
 {
-    return "Файл параметров «" + file.string() + "» не читается: " + reason +
+    return "Файл параметров «" + modalsynth::EscapedText(file.native()) + "» не читается: " + reason +
            ". Команды возьмут значения по умолчанию";
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> GivenParameterFile(int argc, const char* const* argv)
+{
+    const std::string_view option = "--params";
+    if (argc == 3 && argv[1] == option)
+        return std::filesystem::path(argv[2]);
+    if (argc == 1)
+        return std::nullopt;
+    if (argc == 2 && argv[1] == option)
+        throw std::invalid_argument("у параметра --params нет значения");
+    throw std::invalid_argument("лишний аргумент «" + modalsynth::EscapedText(argv[argc - 1]) + "»");
+}
 
 std::optional<std::string> GivenParameterFileProblem(const std::filesystem::path& file)
 {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,6 +23,13 @@ struct RequestOutcome {
     QString failure;                     // the reason, in Russian, when it failed
 };
 
+// How far a job has come: `done` of `total` steps, `total` 0 while the job
+// has not said. The job writes it from its thread; the window reads it.
+struct RequestProgress {
+    std::atomic<std::size_t> done = 0;
+    std::atomic<std::size_t> total = 0;
+};
+
 // Runs jobs off the window's thread where the latest request wins: each
 // Submit gets a new generation, asks the running job to stop, and only the
 // outcome of the latest generation reaches `deliver`, on the thread of the
@@ -28,11 +37,14 @@ struct RequestOutcome {
 // that nothing of it is delivered. A job that stops on request (RunCancelled)
 // delivers nothing; any other exception becomes a failure outcome carrying
 // its reason, so no job can end the program. Nothing here waits for the
-// worker but the destructor, which asks the running job to stop first.
+// worker but the destructor, which asks the running job to stop first. A job
+// may take a RequestProgress to say how far it has come (a fresh one for each
+// request; Progress() is the latest request's).
 template <typename Value>
 class LatestRequest {
 public:
     using Job = std::function<Value(std::stop_token)>;
+    using CountingJob = std::function<Value(std::stop_token, RequestProgress&)>;
     using Deliver = std::function<void(const RequestOutcome<Value>&)>;
 
     explicit LatestRequest(Deliver deliver, RequestThread::Priority priority = RequestThread::Priority::Normal)
@@ -43,12 +55,17 @@ public:
     // Starts `job` for a new generation, which it returns.
     unsigned Submit(Job job)
     {
+        return Submit([job = std::move(job)](std::stop_token stop, RequestProgress&) { return job(stop); });
+    }
+    unsigned Submit(CountingJob job)
+    {
         const unsigned generation = ++pending_;
-        thread_.Submit([this, generation, job = std::move(job)](std::stop_token stop) {
+        progress_ = std::make_shared<RequestProgress>();
+        thread_.Submit([this, generation, progress = progress_, job = std::move(job)](std::stop_token stop) {
             RequestOutcome<Value> outcome;
             outcome.generation = generation;
             try {
-                outcome.value = std::make_shared<const Value>(job(stop));
+                outcome.value = std::make_shared<const Value>(job(stop, *progress));
             } catch (const modalsynth::RunCancelled&) {
                 return;  // a newer request or a cancellation has come
             } catch (...) {
@@ -72,6 +89,8 @@ public:
     // Whether a request has not yet delivered its outcome.
     bool Busy() const { return pending_ != delivered_; }
     unsigned Generation() const { return pending_; }
+    // How far the latest request's job has come.
+    std::shared_ptr<const RequestProgress> Progress() const { return progress_; }
 
 private:
     void Arrive(const RequestOutcome<Value>& outcome)
@@ -85,6 +104,7 @@ private:
     Deliver deliver_;
     unsigned pending_ = 0;
     unsigned delivered_ = 0;
+    std::shared_ptr<RequestProgress> progress_ = std::make_shared<RequestProgress>();
     // The context of the deliveries: those still queued when this goes are dropped.
     QObject context_;
     RequestThread thread_;  // last: its thread ends before the rest goes

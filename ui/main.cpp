@@ -6,6 +6,7 @@
 #include "output/exit_error.h"
 #include "ui/given_parameter_file.h"
 #include "params/parameter_location.h"
+#include "ui/qt_translations.h"
 
 #include <QApplication>
 
@@ -27,17 +28,6 @@ bool DisplayAvailable()
     return false;
 }
 
-// The parameter file given as --params FILE; nothing when none is given.
-std::optional<std::filesystem::path> GivenParameterFile(const QStringList& arguments)
-{
-    if (arguments.size() == 3 && arguments[1] == QStringLiteral("--params"))
-        return std::filesystem::path(arguments[2].toStdString());
-    if (arguments.size() == 1)
-        return std::nullopt;
-    if (arguments.size() == 2 && arguments[1] == QStringLiteral("--params"))
-        throw std::invalid_argument("у параметра --params нет значения");
-    throw std::invalid_argument("лишний аргумент «" + arguments.last().toStdString() + "»");
-}
 
 }  // namespace
 
@@ -51,12 +41,13 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("modalsynth"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/modalsynth-32.png")));
+    LoadQtTranslations(application);
     // A window that could not be built is a failed start: the box says why,
     // and the exit status says so to whoever started it.
     constexpr int kExitStartupFailed = 1;
     std::optional<std::filesystem::path> given;
     try {
-        given = GivenParameterFile(QCoreApplication::arguments());
+        given = GivenParameterFile(argc, argv);
     } catch (const std::invalid_argument& usage) {
         std::cerr << "modalsynth: " << usage.what() << "\nUsage: modalsynth [--params FILE]\n";
         return modalsynth::kExitUsage;

@@ -6,6 +6,7 @@
 #include "ui/latest_request.h"
 #include "analysis/margins_along_alfa.h"
 #include "charts/margins_chart.h"
+#include "ui/job_progress.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -41,6 +42,7 @@ public:
     bool Busy() const { return runs_.Busy(); }
     int ShownCount() const { return shownCount_; }
     MarginsChart& Chart() { return *chart_; }
+    JobProgress* Progress() const { return progress_; }
     QChartView* View() const { return view_; }
     QString Note() const { return note_->text(); }
     void SaveChart(const std::filesystem::path& path, PictureFormat format);
@@ -58,6 +60,7 @@ private:
     QChartView* view_;
     std::unique_ptr<MarginsChart> chart_;
     QLabel* note_;
+    JobProgress* progress_;  // the job's bar and stop button
     int shownCount_ = 0;
     LatestRequest<Result> runs_;  // last: its thread ends before the rest goes
 };

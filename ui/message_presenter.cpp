@@ -8,6 +8,7 @@ namespace {
 void ShowBox(QMessageBox::Icon icon, const std::string& text)
 {
     QMessageBox box(icon, kApplicationTitle, QString::fromStdString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
 }
@@ -22,4 +23,11 @@ void BoxPresenter::ShowMessage(const std::string& text)
 void BoxPresenter::ShowError(const std::string& text)
 {
     ShowBox(QMessageBox::Critical, text);
+}
+
+void ShowErrorBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
 }

@@ -4,6 +4,7 @@
 #include "engine/engine_interfaces.h"
 
 #include <QString>
+#include <QWidget>
 
 // The application title: the caption of every message and error box.
 inline const QString kApplicationTitle = QStringLiteral("Модальный метод синтеза");
@@ -22,3 +23,6 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowError(const std::string& text) override;
 };
+
+// An error box over `parent`, its text shown as written (never as markup).
+void ShowErrorBox(QWidget* parent, const QString& text);

@@ -4,10 +4,11 @@
 #include "params/file_store.h"
 #include "ui/message_presenter.h"
 #include "params/parameter_text.h"
+#include "ui/kept_inputs.h"
+#include "ui/window_paths.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -26,7 +27,6 @@ const QString kProblemFieldStyle = QStringLiteral(
     "QLineEdit, QComboBox { border: 1px solid #d00000; padding: 1px; background: #ffe0e0; }");
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
-QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 QString RowLabel(const modalsynth::ParameterSpec& spec)
 {
@@ -40,13 +40,16 @@ QString RowLabel(const modalsynth::ParameterSpec& spec)
 
 bool BoxEditorDialogs::Ask(const QString& question)
 {
-    return QMessageBox::question(parent_, kApplicationTitle, question) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, kApplicationTitle, question, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
 }
 
 EditorDialogs::UnsavedChoice BoxEditorDialogs::AskAboutUnsaved(const QString& question)
 {
     QMessageBox box(QMessageBox::Question, kApplicationTitle, question,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Save)->setText(QStringLiteral("Сохранить"));
     box.button(QMessageBox::Discard)->setText(QStringLiteral("Не сохранять"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("Отмена"));
@@ -63,16 +66,13 @@ EditorDialogs::UnsavedChoice BoxEditorDialogs::AskAboutUnsaved(const QString& qu
 
 void BoxEditorDialogs::ShowError(const QString& text)
 {
-    QMessageBox::critical(parent_, kApplicationTitle, text);
+    ShowErrorBox(parent_, text);
 }
 
 std::optional<std::filesystem::path> BoxEditorDialogs::AskSavePath(const std::filesystem::path& current)
 {
-    const QString chosen = QFileDialog::getSaveFileName(parent_, QStringLiteral("Сохранить параметры как"),
-                                                        FromPath(current), QStringLiteral("Параметры (*.txt);;Все файлы (*)"));
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return std::filesystem::path(chosen.toStdString());
+    return AskSaveFile(parent_, QStringLiteral("Сохранить параметры как"), PathToQt(current),
+                       QStringLiteral("Параметры (*.txt);;Все файлы (*)"), current);
 }
 
 ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget* parent,
@@ -87,6 +87,7 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
 
     fileLabel_ = new QLabel(this);
     fileLabel_->setObjectName(QStringLiteral("fileLabel"));
+    fileLabel_->setTextFormat(Qt::PlainText);
     fileLabel_->setWordWrap(true);
     fileLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(fileLabel_);
@@ -175,6 +176,7 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
     layout->addLayout(buttons);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     layout->addWidget(status_);
 
@@ -186,9 +188,9 @@ ParameterEditor::~ParameterEditor() = default;
 void ParameterEditor::ShowDocument()
 {
     const modalsynth::ParameterLocation& location = document_.Location();
-    QString header = QStringLiteral("Файл параметров: ") + FromPath(location.file);
+    QString header = QStringLiteral("Файл параметров: ") + ShownPath(location.file);
     if (location.saveTo != location.file)
-        header += QStringLiteral("\n(образец, только для чтения; «Сохранить» запишет ") + FromPath(location.saveTo) + ")";
+        header += QStringLiteral("\n(образец, только для чтения; «Сохранить» запишет ") + ShownPath(location.saveTo) + ")";
     else if (std::error_code error; !std::filesystem::exists(location.file, error) && !error)
         header += QStringLiteral("\n(файла ещё нет: первое сохранение создаст его)");
     fileLabel_->setText(header);
@@ -213,7 +215,7 @@ void ParameterEditor::ShowProblems()
         problems_[i]->setText(problem ? FromStd(*problem) : QString());
         problems_[i]->setVisible(problem.has_value());
         Field(i)->setStyleSheet(problem ? kProblemFieldStyle : kFieldStyle);
-        Field(i)->setToolTip(problem ? FromStd(*problem) : QString());
+        Field(i)->setToolTip(problem ? Qt::convertFromPlainText(FromStd(*problem)) : QString());
     }
     rewriteButton_->setVisible(document_.CanRewriteInRegionalFormat());
 }
@@ -254,6 +256,11 @@ void ParameterEditor::RewriteInRegionalFormat()
 // Saves into the file in use, or `elsewhere`; on a failure offers another place.
 bool ParameterEditor::Write(const std::optional<std::filesystem::path>& elsewhere)
 {
+    if (elsewhere)
+        if (const std::optional<QString> refusal = OutputRefusal(*elsewhere, document_.Location().saveTo)) {
+            dialogs_->ShowError(QStringLiteral("Нельзя сохранить: ") + *refusal);
+            return false;
+        }
     try {
         const std::optional<std::string> refused = elsewhere ? document_.SaveAs(*elsewhere) : document_.Save();
         if (refused) {
@@ -268,7 +275,7 @@ bool ParameterEditor::Write(const std::optional<std::filesystem::path>& elsewher
         const std::optional<std::filesystem::path> path = dialogs_->AskSavePath(document_.Location().saveTo);
         return path && Write(path);
     }
-    status_->setText(QStringLiteral("Сохранено: ") + FromPath(document_.Location().file));
+    status_->setText(QStringLiteral("Сохранено: ") + ShownPath(document_.Location().file));
     ShowDocument();
     emit FileSaved(document_.Location().file);
     return true;
@@ -283,7 +290,7 @@ bool ParameterEditor::SaveChanges()
 {
     try {
         if (document_.Location().saveTo == document_.Location().file && document_.ChangedOnDisk() &&
-            !dialogs_->Ask(QStringLiteral("Файл «") + FromPath(document_.Location().file) +
+            !dialogs_->Ask(QStringLiteral("Файл «") + ShownPath(document_.Location().file) +
                            QStringLiteral("» изменился на диске после чтения. Записать в него ваши изменения? "
                                           "Остальное, что в нём изменилось, сохранится.")))
             return false;
@@ -337,7 +344,7 @@ void ParameterEditor::Reload()
         dialogs_->ShowError(FromStd(error.what()));
         return;
     }
-    status_->setText(QStringLiteral("Загружено: ") + FromPath(document_.Location().file));
+    status_->setText(QStringLiteral("Загружено: ") + ShownPath(document_.Location().file));
     ShowDocument();
 }
 
@@ -345,11 +352,13 @@ void ParameterEditor::OpenInTextEditor()
 {
     const std::filesystem::path& file = document_.Location().file;
     if (std::error_code error; !std::filesystem::exists(file, error) && !error) {
-        dialogs_->ShowError(QStringLiteral("Файла «") + FromPath(file) +
+        dialogs_->ShowError(QStringLiteral("Файла «") + ShownPath(file) +
                             QStringLiteral("» ещё нет: сохраните параметры, и он появится."));
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(FromPath(file))))
-        dialogs_->ShowError(QStringLiteral("Не удалось открыть «") + FromPath(file) +
+    // The URL carries the path's bytes as they are.
+    const QByteArray absolute = QByteArray::fromStdString(std::filesystem::absolute(file).native());
+    if (!QDesktopServices::openUrl(QUrl::fromEncoded("file://" + absolute.toPercentEncoding("/"))))
+        dialogs_->ShowError(QStringLiteral("Не удалось открыть «") + ShownPath(file) +
                             QStringLiteral("» в текстовом редакторе."));
 }

@@ -10,7 +10,6 @@
 #include "report/report_sections.h"
 #include "model/step_response.h"
 #include "params/parameter_table.h"
-
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -19,22 +18,20 @@
 #include <QLineEdit>
 #include <QFileDialog>
 #include <QMessageBox>
+#include "ui/kept_inputs.h"
+#include "ui/window_paths.h"
 
 
 using namespace modalsynth;
 
 std::optional<std::filesystem::path> FileReportDialogs::AskReportPath(const QString& defaultName)
 {
-    const QString path = QFileDialog::getSaveFileName(parent_, QStringLiteral("Сохранить отчёт"), defaultName,
-                                                      QStringLiteral("PDF (*.pdf);;HTML (*.html)"));
-    if (path.isEmpty())
-        return std::nullopt;
-    return std::filesystem::path(path.toStdString());
+    return AskSaveFile(parent_, QStringLiteral("Сохранить отчёт"), defaultName, QStringLiteral("PDF (*.pdf);;HTML (*.html)"));
 }
 
 void FileReportDialogs::ShowError(const QString& text)
 {
-    QMessageBox::critical(parent_, kApplicationTitle, text);
+    ShowErrorBox(parent_, text);
 }
 
 std::optional<ReportIdentity> FileReportDialogs::AskIdentity(const ReportIdentity& prefilled)
@@ -74,9 +71,11 @@ ReportSaver::ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs
     progressDelay_.setSingleShot(true);
     progressDelay_.setInterval(300);
     connect(&progressDelay_, &QTimer::timeout, this, [this] {
-        progress_ = new QProgressDialog(QStringLiteral("Составляю отчёт…"), QString(), 0, 0, window_);
+        progress_ = new QProgressDialog(QStringLiteral("Составляю отчёт…"), QStringLiteral("Остановить"), 0, 0, window_);
+        progress_->setObjectName(QStringLiteral("reportProgress"));
         progress_->setWindowTitle(kApplicationTitle);
         progress_->setMinimumDuration(0);
+        connect(progress_, &QProgressDialog::canceled, this, &ReportSaver::Stop);
         progress_->show();
     });
 }
@@ -98,10 +97,11 @@ void ReportSaver::Save(report::ReportRequest request, std::optional<float> nameA
         dialogs_->AskReportPath(DefaultName(request.alfaGiven ? std::optional(request.design.alfa) : nameAlfa));
     if (!path)
         return;
-    const QString shownPath = QString::fromStdString(path->string());
-    std::error_code error;
-    if (std::filesystem::equivalent(*path, request.design.snapshot->file, error)) {
-        dialogs_->ShowError(QStringLiteral("Отчёт не записан в %1: это файл параметров").arg(shownPath));
+    const QString shownPath = ShownPath(*path);
+    // The report reads the design's parameter file.
+    KeepInputs(this, {request.design.snapshot->file});
+    if (const std::optional<QString> refusal = OutputRefusal(*path)) {
+        dialogs_->ShowError(QStringLiteral("Отчёт не записан: ") + *refusal);
         return;
     }
     target_ = {*path, shownPath, path->extension() == ".html" || path->extension() == ".htm"};
@@ -124,10 +124,13 @@ void ReportSaver::Computed(const RequestOutcome<report::ReportContent>& outcome)
     }
     const std::shared_ptr<const report::ReportContent> content = outcome.value;
     const report::ReportCharts charts = report::DrawReportCharts(*content);
-    writer_.Submit([content, charts, target = target_](std::stop_token) {
+    writer_.Submit([content, charts, target = target_](std::stop_token stop) {
         const report::ReportDocument document = report::BuildReport(*content);
         const QByteArray bytes =
             target.html ? report::ReportHtml(document, charts, *content) : report::ReportPdf(document, charts, *content);
+        // Stopped while it was laid out: the file is not written.
+        if (stop.stop_requested())
+            throw RunCancelled{};
         WriteFileAtomically(target.path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         return target;
     });
@@ -139,12 +142,24 @@ void ReportSaver::Written(const RequestOutcome<Target>& outcome)
            target_.shownPath);
 }
 
-void ReportSaver::Finish(const QString& error, const QString& path)
+void ReportSaver::Stop()
+{
+    computer_.Cancel();
+    writer_.Cancel();
+    HideProgress();
+}
+
+void ReportSaver::HideProgress()
 {
     progressDelay_.stop();
     if (progress_)
         progress_->deleteLater();
     progress_ = nullptr;
+}
+
+void ReportSaver::Finish(const QString& error, const QString& path)
+{
+    HideProgress();
     if (!error.isEmpty())
         dialogs_->ShowError(error);
     else

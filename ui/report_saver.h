@@ -48,7 +48,7 @@ private:
 // "Отчёт…": asks where, then computes the report (the sweep and the design)
 // off the window's thread, draws its charts on it, and lays out and writes
 // the file (PDF or HTML by its extension) off it again, atomically. A
-// progress mark shows when the work takes more than 0.3 s; the latest
+// progress mark with a stop button shows when the work takes more than 0.3 s; the latest
 // request wins, and nothing on the window's thread waits for the work. A
 // failure names the file and the reason.
 class ReportSaver : public QObject {
@@ -65,6 +65,8 @@ public:
     // snapshot (or its own identity, when it has one).
     void Save(modalsynth::report::ReportRequest request, std::optional<float> nameAlfa);
     bool Busy() const { return computer_.Busy() || writer_.Busy(); }
+    // "Остановить" of the progress mark: the report asked for is dropped, no file written.
+    void Stop();
     void SetDialogs(std::unique_ptr<ReportDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
     // The default file name: modalsynth-report-alfa<alfa>-<date>.pdf.
@@ -84,6 +86,7 @@ private:
     void Computed(const RequestOutcome<modalsynth::report::ReportContent>& outcome);
     void Written(const RequestOutcome<Target>& outcome);
     void Finish(const QString& error, const QString& path);
+    void HideProgress();
 
     QWidget* window_;
     std::unique_ptr<ReportDialogs> dialogs_;

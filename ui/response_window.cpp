@@ -15,6 +15,9 @@
 #include "model/step_response.h"
 #include "analysis/swept_alfas.h"
 #include "charts/thinned_curve.h"
+#include "ui/job_progress.h"
+#include "ui/kept_inputs.h"
+#include "ui/window_paths.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -40,7 +43,6 @@ QString Lines(const std::vector<std::string>& lines)
     return text.join('\n');
 }
 
-QString FromPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // A drawn curve as a stored design keeps it.
 std::vector<modalsynth::analysis::StoredDesign::Point> StoredPoints(const ThinnedCurve& curve)
@@ -183,6 +185,12 @@ ResponseWindow::ResponseWindow(QWidget* parent)
     u0LimitLine_ = new QLabel(this);
     u0LimitLine_->setObjectName(QStringLiteral("u0LimitLine"));
     limit->addWidget(u0LimitLine_, 1);
+    checksProgress_ = AttachJobProgress(this, checksRunner_.Runs(), [this] {
+        checksRunner_.Cancel();
+        u0LimitLine_->setText(QStringLiteral("umax = u0: расчет остановлен"));
+        eulerLine_->setText(QStringLiteral("Моделирование: проверка остановлена"));
+    });
+    limit->addWidget(checksProgress_);
     openLimit_ = new QPushButton(QStringLiteral("Открыть этот расчет"), this);
     openLimit_->setObjectName(QStringLiteral("openU0Limit"));
     openLimit_->setEnabled(false);
@@ -263,8 +271,10 @@ ResponseWindow::ResponseWindow(QWidget* parent)
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
     // A long text wraps instead of widening the window.
-    for (QLabel* line : {alfaProblem_, parametersLine_, u0LimitLine_, eulerLine_, status_})
+    for (QLabel* line : {alfaProblem_, parametersLine_, u0LimitLine_, eulerLine_, status_}) {
         line->setWordWrap(true);
+        line->setTextFormat(Qt::PlainText);
+    }
     layout->addWidget(status_);
 
     chartMenu_ = AttachChartMenu(this, responseView_,
@@ -303,7 +313,7 @@ ResponseWindow::ResponseWindow(QWidget* parent)
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &ResponseWindow::FileChanged);
     // An atomic save replaces the file: the folder sees it come back.
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!watcher_.files().contains(FromPath(parameterFile_)) && std::filesystem::exists(parameterFile_))
+        if (!watcher_.files().contains(PathToQt(parameterFile_)) && std::filesystem::exists(parameterFile_))
             FileChanged();
     });
 }
@@ -355,18 +365,23 @@ void ResponseWindow::Watch()
     const QStringList watched = watcher_.files() + watcher_.directories();
     if (!watched.isEmpty())
         watcher_.removePaths(watched);
+    KeepInputs(this, {parameterFile_});
+    // Qt's watcher takes UTF-8 paths only: a file whose path is not is read
+    // anew when the editor saves it, not when it changes on disk.
+    if (!PathReachesQt(parameterFile_))
+        return;
     if (std::filesystem::exists(parameterFile_))
-        watcher_.addPath(FromPath(parameterFile_));
+        watcher_.addPath(PathToQt(parameterFile_));
     const std::filesystem::path folder = std::filesystem::absolute(parameterFile_).parent_path();
     if (std::filesystem::is_directory(folder))
-        watcher_.addPath(FromPath(folder));
+        watcher_.addPath(PathToQt(folder));
 }
 
 void ResponseWindow::FileChanged()
 {
     // A file replaced by a rename is no longer watched: watch it again.
-    if (!watcher_.files().contains(FromPath(parameterFile_)) && std::filesystem::exists(parameterFile_))
-        watcher_.addPath(FromPath(parameterFile_));
+    if (!watcher_.files().contains(PathToQt(parameterFile_)) && std::filesystem::exists(parameterFile_))
+        watcher_.addPath(PathToQt(parameterFile_));
     if (shownCount_ > 0 || Busy()) {
         ReadParameters();
         Request(requestedAlfa_);
@@ -477,7 +492,7 @@ void ResponseWindow::Request(float alfa)
     }
     const modalsynth::analysis::Design& design = *design_;
     const modalsynth::ModelParameters& model = design.model;
-    QString line = QStringLiteral("Файл: ") + FromPath(parameterFile_);
+    QString line = QStringLiteral("Файл: ") + ShownPath(parameterFile_);
     if (lastModel) {
         const QString changed = Differences(*lastModel, model);
         if (!changed.isEmpty())
@@ -494,6 +509,7 @@ void ResponseWindow::Request(float alfa)
         eulerLine_->setText(QStringLiteral("Моделирование: проверка…"));
         openLimit_->setEnabled(false);
         checksRunner_.Request(model);
+        checksProgress_->Started();
         margins_->Request(design);
         if (formsWindow_ != nullptr && formsWindow_->isVisible())
             formsWindow_->Compare(design);

@@ -14,6 +14,7 @@
 #include "ui/stored_designs_panel.h"
 #include "ui/sweep_checks_runner.h"
 #include "charts/zoomable_chart_view.h"
+#include "ui/job_progress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,6 +78,7 @@ public:
     FrequencyPanel& Frequency() { return *frequency_; }
     MarginsPanel& Margins() { return *margins_; }
     ResponseOverlayControls& Overlays() { return *overlays_; }
+    JobProgress* ChecksProgress() const { return checksProgress_; }
     // The comparison of the pole patterns, once "Сравнить формы" opened it.
     FormsWindow* Forms() const { return formsWindow_; }
     StoredDesignsPanel* Stored() const { return stored_; }
@@ -129,6 +131,7 @@ private:
     QLabel* parametersLine_;
     QLabel* u0LimitLine_;
     QPushButton* openLimit_;
+    JobProgress* checksProgress_;  // the sweep checks' bar and stop button
     QLabel* eulerLine_;
     ZoomableChartView* responseView_;
     ZoomableChartView* poleView_;

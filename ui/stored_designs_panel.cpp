@@ -3,6 +3,9 @@
 
 #include "output/stored_designs_file.h"
 
+#include "ui/kept_inputs.h"
+#include "ui/window_paths.h"
+
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +25,15 @@ QString Optional(const std::optional<double>& value, int decimals)
 }
 
 QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The first `most` characters of `name` (whole characters, not UTF-16 units).
+QString FirstCharacters(const QString& name, qsizetype most)
+{
+    qsizetype end = 0;
+    for (qsizetype count = 0; end < name.size() && count < most; ++count)
+        end += name.at(end).isHighSurrogate() && end + 1 < name.size() ? 2 : 1;
+    return name.left(end);
+}
 
 }  // namespace
 
@@ -69,20 +81,20 @@ StoredDesignsPanel::StoredDesignsPanel(QWidget* parent) : QWidget(parent)
             Remove(*row);
     });
     connect(button(QStringLiteral("Сохранить…"), "saveStored"), &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("designs.json"),
-                                                          QStringLiteral("JSON (*.json)"));
-        if (!path.isEmpty())
-            SaveTo(path.toStdString());
+        if (const std::optional<std::filesystem::path> path =
+                AskSaveFile(this, QString(), QStringLiteral("designs.json"), QStringLiteral("JSON (*.json)")))
+            SaveTo(*path);
     });
     connect(button(QStringLiteral("Загрузить…"), "loadStored"), &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("JSON (*.json)"));
         if (!path.isEmpty())
-            LoadFrom(path.toStdString());
+            LoadFrom(PathFromQt(path));
     });
     buttons->addStretch(1);
     layout->addLayout(buttons);
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("storedStatus"));
+    status_->setTextFormat(Qt::PlainText);
     status_->setWordWrap(true);
     layout->addWidget(status_);
 }
@@ -124,9 +136,12 @@ void StoredDesignsPanel::Remove(std::size_t index)
 // own signal, which must not see it replaced.
 void StoredDesignsPanel::Rename(std::size_t index, const QString& name)
 {
-    designs_.Rename(index, name.toStdString());
+    const QString kept = FirstCharacters(name, kMostNameCharacters);
+    if (kept.size() < name.size())
+        status_->setText(QStringLiteral("Название сокращено до %1 символов").arg(kMostNameCharacters));
+    designs_.Rename(index, kept.toStdString());
     filling_ = true;
-    table_->item(static_cast<int>(index), kName)->setText(name);
+    table_->item(static_cast<int>(index), kName)->setText(kept);
     filling_ = false;
     emit Changed();
 }
@@ -142,13 +157,17 @@ void StoredDesignsPanel::SetVisible(std::size_t index, bool visible)
 
 std::optional<std::string> StoredDesignsPanel::SaveTo(const std::filesystem::path& file)
 {
+    if (const std::optional<QString> refusal = OutputRefusal(file)) {
+        status_->setText(QStringLiteral("Не сохранено: ") + *refusal);
+        return refusal->toStdString();
+    }
     try {
         modalsynth::SaveStoredDesigns(designs_, file);
     } catch (const std::exception& error) {
         status_->setText(QStringLiteral("Не сохранено: ") + QString::fromStdString(error.what()));
         return error.what();
     }
-    status_->setText(QStringLiteral("Сохранено в %1").arg(QString::fromStdString(file.string())));
+    status_->setText(QStringLiteral("Сохранено в %1").arg(ShownPath(file)));
     return std::nullopt;
 }
 
@@ -157,10 +176,10 @@ std::optional<std::string> StoredDesignsPanel::LoadFrom(const std::filesystem::p
     std::optional<std::string> reason = modalsynth::LoadStoredDesigns(file, designs_);
     if (reason) {
         status_->setText(QStringLiteral("Файл %1 не загружен: %2")
-                             .arg(QString::fromStdString(file.string()), QString::fromStdString(*reason)));
+                             .arg(ShownPath(file), QString::fromStdString(*reason)));
         return reason;
     }
-    status_->setText(QStringLiteral("Загружено из %1").arg(QString::fromStdString(file.string())));
+    status_->setText(QStringLiteral("Загружено из %1").arg(ShownPath(file)));
     ShowTable();
     emit Changed();
     return std::nullopt;

@@ -22,13 +22,17 @@ class StoredDesignsPanel : public QWidget {
 public:
     explicit StoredDesignsPanel(QWidget* parent = nullptr);
 
+    // The longest name a design takes; a longer one is cut, with a note.
+    static constexpr int kMostNameCharacters = 200;
+
     const modalsynth::analysis::StoredDesigns& Designs() const { return designs_; }
     // Keeps a design; says in the panel when kMost are kept already.
     bool Add(modalsynth::analysis::StoredDesign design);
     void Remove(std::size_t index);
     void Rename(std::size_t index, const QString& name);
     void SetVisible(std::size_t index, bool visible);
-    // Writes the designs atomically; the reason when it fails.
+    // Writes the designs atomically; the reason when it fails or the file is
+    // one of the inputs (OutputRefusal).
     std::optional<std::string> SaveTo(const std::filesystem::path& file);
     // Replaces the designs by the file's; the reason when it does not load.
     std::optional<std::string> LoadFrom(const std::filesystem::path& file);

@@ -25,6 +25,7 @@ public:
     // Drops the checks asked for (a new sweep has begun): nothing of them is reported.
     void Cancel() { runs_.Cancel(); }
     bool Busy() const { return runs_.Busy(); }
+    const LatestRequest<modalsynth::analysis::SweepChecks>& Runs() const { return runs_; }
 
 signals:
     void Ready(std::shared_ptr<const modalsynth::analysis::SweepChecks> checks);

@@ -74,7 +74,7 @@ TEST(WriteFileAtomically, FailureLeavesTheOldFileIntact)
             } catch (const FileError& error) {
                 const std::string message = error.what();
                 return message.find(file.string()) != std::string::npos &&
-                               message.find("Permission denied") != std::string::npos
+                               message.find("Отказано в доступе") != std::string::npos
                            ? 0
                            : 2;
             }
@@ -111,10 +111,10 @@ TEST(WriteFileAtomically, AFailingSystemCallLeavesTheOldFileAndNoTemporary)
         const char* name;
         const SaveSystemCalls& calls;
         const char* reason;
-    } cases[] = {{"write", failingWrite, "No space left on device"},
-                 {"fsync", failingFsync, "Input/output error"},
-                 {"rename", failingRename, "Invalid cross-device link"},
-                 {"fchown", failingOwner, "Input/output error"}};
+    } cases[] = {{"write", failingWrite, "На устройстве не осталось свободного места"},
+                 {"fsync", failingFsync, "Ошибка ввода/вывода"},
+                 {"rename", failingRename, "Неверная ссылка между устройствами"},
+                 {"fchown", failingOwner, "Ошибка ввода/вывода"}};
     for (const auto& c : cases) {
         test::TempDir dir;
         const std::string old = "[Data]\nu0=10\n";
@@ -160,7 +160,7 @@ TEST(WriteFileAtomically, FlushesTheFolderAfterTheRename)
         ADD_FAILURE();
     } catch (const FileError& error) {
         EXPECT_EQ(error.what(), "Файл сохранён, но его папку не удалось записать на диск «" + file.string() +
-                                    "»: Input/output error");
+                                    "»: Ошибка ввода/вывода");
     }
     EXPECT_EQ(ReadWholeFile(file), "newer");
     EXPECT_EQ(test::FolderContent(dir.Path()), std::vector<fs::path>{"params.txt"});
@@ -241,7 +241,7 @@ TEST(ReadWholeFile, MoreThan64MiBIsAnError)
         ReadWholeFile(file);
         ADD_FAILURE();
     } catch (const FileError& error) {
-        EXPECT_EQ(error.what(), "Не удалось прочитать файл «" + file.string() + "»: File too large");
+        EXPECT_EQ(error.what(), "Не удалось прочитать файл «" + file.string() + "»: Файл слишком велик");
     }
     EXPECT_EQ(ReadWholeFile(dir.Path() / "missing" / "file.txt"), std::nullopt);
 }

@@ -116,6 +116,34 @@ private slots:
         QVERIFY(delivered.outcomes.empty());
     }
 
+    void AJobSaysHowFarItHasComeAndEachRequestCountsAfresh()
+    {
+        LatestRequest<int> runs([](const RequestOutcome<int>&) {});
+        std::atomic<bool> counted = false, stopped = false;
+        runs.Submit([&](std::stop_token stop, RequestProgress& progress) -> int {
+            progress.total = 10;
+            progress.done = 4;
+            counted = true;
+            while (!stop.stop_requested())
+                QThread::yieldCurrentThread();
+            stopped = true;
+            throw modalsynth::RunCancelled{};
+        });
+        QTRY_VERIFY(counted);
+        QCOMPARE(runs.Progress()->total.load(), std::size_t{10});
+        QCOMPARE(runs.Progress()->done.load(), std::size_t{4});
+        // The next request starts from nothing, whatever the old job still writes.
+        std::atomic<bool> ran = false;
+        runs.Submit([&ran](std::stop_token) {
+            ran = true;
+            return 1;
+        });
+        QCOMPARE(runs.Progress()->total.load(), std::size_t{0});
+        QCOMPARE(runs.Progress()->done.load(), std::size_t{0});
+        QTRY_VERIFY(!runs.Busy());
+        QVERIFY(stopped && ran);
+    }
+
     void TheOwnerGoingStopsTheRunningJob()
     {
         std::atomic<bool> started = false, stopped = false;
