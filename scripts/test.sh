@@ -100,6 +100,7 @@ without_qt_stage() {
   run_ctest "$build" LC_ALL=C.UTF-8
   rm -rf "$build/installed"
   run_check cmake --install "$build" --prefix "$build/installed"
+  run_check test -f "$build/installed/share/modalsynth/modalsynth.txt"
 }
 
 sanitizer_stage() {
