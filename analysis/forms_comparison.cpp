@@ -3,6 +3,7 @@
 #include "chart_recorder.h"
 #include "design_analysis.h"
 #include "exceptions.h"
+#include "kept_rows.h"
 #include "kept_series.h"
 #include "loop_margins.h"
 #include "null_sinks.h"
@@ -18,13 +19,6 @@
 
 namespace modalsynth::analysis {
 namespace {
-
-// Keeps every row of a run.
-class KeptRows : public TrajectorySink {
-public:
-    void Row(const TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<TrajectoryRow> rows;
-};
 
 // The figures of alfa's design, its run's trajectory to `trajectory` when given.
 DesignFigures FiguresAt(const ModelParameters& model, float alfa, TrajectorySink* trajectory, std::stop_token cancel)

@@ -2,6 +2,7 @@
 // actuator first clips, and everywhere when it never does.
 #include "clipped_response.h"
 #include "design_analysis.h"
+#include "kept_rows.h"
 #include "shipped_model.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,6 @@
 
 namespace modalsynth::analysis {
 namespace {
-
-class RecordedRows : public TrajectorySink {
-public:
-    void Row(const TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<TrajectoryRow> rows;
-};
 
 void ExpectSameRow(const TrajectoryRow& a, const TrajectoryRow& b, std::size_t index)
 {
@@ -29,7 +24,7 @@ void ExpectSameRow(const TrajectoryRow& a, const TrajectoryRow& b, std::size_t i
 TEST(ClippedResponse, ShippedFileAtAlfa13IsTheLinearRunUntilUFirstExceedsU0)
 {
     const ModelParameters model = test::ShippedModel();
-    RecordedRows linear, clipped;
+    KeptRows linear, clipped;
     AnalyseDesign(model, 13, &linear);
     const ClippedReport report = AnalyseClippedDesign(model, 13, &clipped);
     ASSERT_EQ(report.limit, 10.0f);
@@ -53,7 +48,7 @@ TEST(ClippedResponse, HugeLimitGivesTheLinearRunBitForBit)
 {
     ModelParameters model = test::ShippedModel();
     model.u0 = 1e30f;
-    RecordedRows linear, clipped;
+    KeptRows linear, clipped;
     const DesignReport plain = AnalyseDesign(model, 13, &linear);
     const ClippedReport report = AnalyseClippedDesign(model, 13, &clipped);
     ASSERT_EQ(clipped.rows.size(), linear.rows.size());
@@ -72,7 +67,7 @@ TEST(ClippedResponse, ClippedPlantRisesSlowerAtTheStart)
     // The controller asks for more than u0 from the first pass on; fed less,
     // the plant's y stays below the linear run's in the first rows.
     const ModelParameters model = test::ShippedModel();
-    RecordedRows linear, clipped;
+    KeptRows linear, clipped;
     AnalyseDesign(model, 13, &linear);
     AnalyseClippedDesign(model, 13, &clipped);
     for (std::size_t i = 4; i < 20; ++i)
@@ -115,7 +110,7 @@ TEST(ClippedResponse, SmallLimitCycleOfUIsAnOscillationThoughYStaysInTheBand)
     model.tfinite = 20;
     model.u0 = 0.3f;
     const auto alfa = static_cast<float>(*StabilityBoundary(model) * 1.5);
-    RecordedRows rows;
+    KeptRows rows;
     const ClippedReport report = AnalyseClippedDesign(model, alfa, &rows);
     int uSwings = 0, lastSide = 0;
     for (const TrajectoryRow& row : rows.rows) {
@@ -139,7 +134,7 @@ TEST(ClippedResponse, SmallLimitCycleOfUIsAnOscillationThoughYStaysInTheBand)
 TEST(ClippedResponse, NegativeU0LimitsByItsMagnitude)
 {
     ModelParameters model = test::ShippedModel();
-    RecordedRows positive, negative;
+    KeptRows positive, negative;
     const ClippedReport plus = AnalyseClippedDesign(model, 13, &positive);
     model.u0 = -model.u0;
     const ClippedReport minus = AnalyseClippedDesign(model, 13, &negative);
@@ -157,7 +152,7 @@ TEST(ClippedResponse, NegatedPlantGainGivesTheMirroredRun)
     // negated exactly, the plant receives the same Ku u, and y is the same.
     // The clip and its first time must not depend on the sign of u.
     ModelParameters model = test::ShippedModel();
-    RecordedRows plain, mirrored;
+    KeptRows plain, mirrored;
     const ClippedReport a = AnalyseClippedDesign(model, 13, &plain);
     model.Ku = -model.Ku;
     const ClippedReport b = AnalyseClippedDesign(model, 13, &mirrored);

@@ -6,6 +6,7 @@
 #include "closed_loop_poles.h"
 #include "design_analysis.h"
 #include "exceptions.h"
+#include "kept_rows.h"
 #include "plant_spread.h"
 #include "reference_run.h"
 #include "report_text.h"
@@ -23,12 +24,6 @@
 
 namespace modalsynth::analysis {
 namespace {
-
-class RecordedRows : public TrajectorySink {
-public:
-    void Row(const TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<TrajectoryRow> rows;
-};
 
 // Routh's array of a real polynomial (highest power first, leading
 // coefficient positive): true when every root has Re < 0, i.e. the first
@@ -70,7 +65,7 @@ TEST(RouthHurwitz, KnowsStableAndUnstableCubics)
 TEST(PlantSpread, ZeroPercentGivesTheNominalRunForEverySample)
 {
     const ModelParameters model = test::ShippedModel();
-    RecordedRows nominalRows;
+    KeptRows nominalRows;
     const DesignReport nominal = AnalyseDesign(model, 13, &nominalRows);
     SpreadOptions options;
     options.percent = 0;

@@ -2,6 +2,7 @@
 // reference_run.h: coefficients, e, umax, umin and every row of the trajectory.
 #include "chart_recorder.h"
 #include "design_analysis.h"
+#include "kept_rows.h"
 #include "reference_run.h"
 #include "synthesis_engine.h"
 #include "test_support.h"
@@ -33,12 +34,6 @@ std::string ParameterFile(const reference::Plant& p, const std::string& alfaSect
     return text;
 }
 
-class Rows : public analysis::TrajectorySink {
-public:
-    void Row(const analysis::TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<analysis::TrajectoryRow> rows;
-};
-
 struct ExactCase {
     const char* name;
     reference::Plant plant;
@@ -69,7 +64,7 @@ TEST_P(ExactRun, MatchesTheFifteenStepsBitForBit)
         EXPECT_EQ(Bits(result.umax), Bits(expected.umax));
     }
 
-    Rows trajectory;
+    analysis::KeptRows trajectory;
     const analysis::DesignReport report = analysis::AnalyseDesign(engine.Parameters(), c.alfa, &trajectory);
     EXPECT_EQ(report.completed, expected.completed);
     ASSERT_EQ(trajectory.rows.size(), expected.rows.size());
