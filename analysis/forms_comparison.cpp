@@ -14,18 +14,12 @@
 #include "analysis/swept_alfas.h"
 #include "engine/synthesis_engine.h"
 #include "analysis/u0_limit.h"
+#include "analysis/kept_rows.h"
 
 #include <cmath>
 
 namespace modalsynth::analysis {
 namespace {
-
-// Keeps every row of a run.
-class KeptRows : public TrajectorySink {
-public:
-    void Row(const TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<TrajectoryRow> rows;
-};
 
 // The figures of alfa's design, its run's trajectory to `trajectory` when given.
 DesignFigures FiguresAt(const ModelParameters& model, float alfa, TrajectorySink* trajectory, std::stop_token cancel)

@@ -49,7 +49,6 @@ public:
 
     // Fits the poles anew; any zoom is dropped.
     void SetFit(Fit fit);
-    Fit CurrentFit() const { return fit_; }
     // Zooms in by `factor` (out when below 1) about `at`, a position in the
     // chart's coordinates; the value under it stays under it.
     void ZoomAt(QPointF at, double factor);

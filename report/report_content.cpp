@@ -10,6 +10,7 @@
 #include "model/step_response.h"
 #include "engine/stop_token_events.h"
 #include "analysis/swept_alfas.h"
+#include "analysis/kept_rows.h"
 
 #include <chrono>
 #include <ctime>
@@ -32,16 +33,6 @@ private:
     LogSink& next_;
 };
 
-// Keeps every row of a run.
-class KeptRows : public analysis::TrajectorySink {
-public:
-    explicit KeptRows(std::vector<analysis::TrajectoryRow>& rows) : rows_(rows) {}
-    void Row(const analysis::TrajectoryRow& row) override { rows_.push_back(row); }
-
-private:
-    std::vector<analysis::TrajectoryRow>& rows_;
-};
-
 // The most swept alfa values whose margins the report computes one by one.
 constexpr std::size_t kMostMarginAlfas = 4000;
 
@@ -60,8 +51,9 @@ ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
 {
     const ModelParameters& model = chosen.model;
     ReportDesign design;
-    KeptRows rows(design.trajectory);
+    analysis::KeptRows rows;
     design.analysis = analysis::AnalyseDesign(model, chosen.alfa, &rows, cancel);
+    design.trajectory = std::move(rows.rows);
     const analysis::LoopTransfer loop = analysis::PlantInputLoop(model, design.analysis.coefficients);
     design.margins = analysis::ComputeLoopMargins(loop.numerator, loop.denominator);
     design.bode = analysis::FrequencyResponse(loop, design.margins);

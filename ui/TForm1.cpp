@@ -21,8 +21,6 @@
 #include <cmath>
 #include <memory>
 
-TForm1* Form1 = nullptr;
-
 namespace {
 
 // Where the window opens: its outer top-left corner on the screen.

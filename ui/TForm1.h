@@ -127,6 +127,3 @@ private:
     // Runs the sweep; joined when it has ended, and at the latest by the destructor.
     std::thread sweep_;
 };
-
-// The one main window.
-extern TForm1* Form1;

@@ -54,7 +54,6 @@ int main(int argc, char** argv)
     }
     try {
         TForm1 form(given ? modalsynth::ParameterLocation(*given) : modalsynth::DefaultParameterLocation());
-        Form1 = &form;
         form.show();
         // A given file that cannot be read is said once; the window opens as
         // usual. A missing one is no problem: the editor's first save creates it.
@@ -62,9 +61,7 @@ int main(int argc, char** argv)
             if (const std::optional<std::string> problem = GivenParameterFileProblem(*given))
                 BoxPresenter().ShowError(modalsynth::ErrorBoxText(*problem));
         QApplication::exec();
-        Form1 = nullptr;
     } catch (const std::exception& error) {
-        Form1 = nullptr;
         BoxPresenter().ShowError(modalsynth::ErrorBoxText(error.what()));
         return kExitStartupFailed;
     }

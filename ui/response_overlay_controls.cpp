@@ -4,6 +4,7 @@
 #include "analysis/plant_spread.h"
 #include "report/report_text.h"
 #include "model/step_response.h"
+#include "charts/thinned_trajectory.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -18,21 +19,10 @@ QString Lines(const std::vector<std::string>& lines)
     return text.join('\n');
 }
 
-// The clipped run's y and u, thinned for drawing.
-class ClippedCurves : public modalsynth::analysis::TrajectorySink {
-public:
-    void Row(const modalsynth::analysis::TrajectoryRow& row) override
-    {
-        y.Add({row.t, row.y});
-        u.Add({row.t, row.u});
-    }
-    ThinnedCurve y, u;
-};
-
 }  // namespace
 
 struct ResponseOverlayControls::ClippedResult {
-    std::shared_ptr<const ClippedCurves> curves;
+    std::shared_ptr<const ThinnedTrajectory> curves;
     QString text;
 };
 
@@ -140,7 +130,7 @@ void ResponseOverlayControls::RequestClipped()
     if (!clip_->isChecked() || !design_)
         return;
     clippedRuns_.Submit([model = design_->model, alfa = design_->alfa](std::stop_token stop) {
-        auto curves = std::make_shared<ClippedCurves>();
+        auto curves = std::make_shared<ThinnedTrajectory>();
         const auto report = modalsynth::analysis::AnalyseClippedDesign(model, alfa, curves.get(), stop);
         return ClippedResult{std::move(curves), Lines(modalsynth::analysis::ClippedLines(report))};
     });

@@ -1,30 +1,25 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ui/alfa_input.h"
 #include "charts/chart_picture.h"
 #include "analysis/design.h"
-#include "analysis/design_analysis.h"
+#include "ui/design_controller.h"
 #include "ui/frequency_panel.h"
 #include "ui/forms_window.h"
-#include "ui/latest_request.h"
 #include "ui/margins_panel.h"
+#include "ui/parameter_file_watcher.h"
 #include "charts/pole_map_chart.h"
 #include "charts/response_chart.h"
 #include "ui/response_overlay_controls.h"
 #include "ui/stored_designs_panel.h"
-#include "ui/sweep_checks_runner.h"
 #include "charts/zoomable_chart_view.h"
-#include "ui/job_progress.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileSystemWatcher>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSlider>
 #include <QTabWidget>
 #include <QWidget>
 #include <QtCharts/QChartView>
@@ -46,6 +41,9 @@
 // Beside the response, tabs show the Bode chart of the design and its margins
 // along alfa; switches over the response overlay the clipped run and the
 // spread of the plant.
+// The window lays its parts out and wires them: the alfa input, the watcher
+// of the parameter file, and the controller that owns the requests.
+class JobProgress;
 class ResponseWindow : public QWidget {
     Q_OBJECT
 
@@ -61,7 +59,7 @@ public:
     // The alfa of the design shown last, and how many designs were shown.
     float ShownAlfa() const { return shownAlfa_; }
     int ShownCount() const { return shownCount_; }
-    bool Busy() const { return runs_.Busy(); }
+    bool Busy() const;
     // Whether what is shown is the design of the alfa asked for last.
     bool ResultsCurrent() const { return resultsCurrent_; }
     // The sweep checks of the parameters in use, once computed.
@@ -78,14 +76,11 @@ public:
     FrequencyPanel& Frequency() { return *frequency_; }
     MarginsPanel& Margins() { return *margins_; }
     ResponseOverlayControls& Overlays() { return *overlays_; }
-    JobProgress* ChecksProgress() const { return checksProgress_; }
     // The comparison of the pole patterns, once "Сравнить формы" opened it.
     FormsWindow* Forms() const { return formsWindow_; }
+    JobProgress* ChecksProgress() const { return checksProgress_; }
     StoredDesignsPanel* Stored() const { return stored_; }
     QString ReportText() const { return report_->toPlainText(); }
-
-    // What a run of the nominal design hands to the window's thread.
-    struct Result;
 
 signals:
     // "Отчёт…" (Ctrl+R): the report of the design asked for last.
@@ -100,34 +95,21 @@ public slots:
 
 private:
     // Reads the parameter file once more: the snapshot of every request from now on.
+    void WatchParameterFile();
     void ReadParameters();
+    // Asks for the design of `alfa` and shows what is asked.
     void Request(float alfa);
-    void Show(const RequestOutcome<Result>& outcome);
+    void Show(const RequestOutcome<DesignController::Result>& outcome);
     void ShowChecks(std::shared_ptr<const modalsynth::analysis::SweepChecks> checks);
-    void TypedAlfa();
-    void SetAlfaText(float alfa);
-    void MoveSliderTo(float alfa);
-    void TakeSweep(const modalsynth::ModelParameters& model);
-    void Watch();
-    void FileChanged();
-    // Says why the typed alfa is not taken (empty: it is), and marks the
-    // results shown as not current while it is not.
-    void ShowAlfaProblem(const QString& reason);
     void SetResultsCurrent(bool current);
     void ShowStoredOverlays();
     void ReopenStored(const modalsynth::analysis::StoredDesign& design);
 
     std::filesystem::path parameterFile_;
-    std::shared_ptr<const modalsynth::ParameterSnapshot> snapshot_;  // the file as read last
-    std::optional<modalsynth::analysis::Design> design_;              // the design asked for last
     modalsynth::ModelParameters shownModel_{};
-    std::vector<float> sweptAlfas_;
     float requestedAlfa_ = 0;
-    QFileSystemWatcher watcher_;
-    QLineEdit* alfaEdit_;
-    QLabel* alfaProblem_;
-    QSlider* slider_;
-    QLabel* range_;
+    ParameterFileWatcher watcher_;
+    AlfaInput* alfa_;
     QLabel* parametersLine_;
     QLabel* u0LimitLine_;
     QPushButton* openLimit_;
@@ -152,10 +134,10 @@ private:
     std::optional<modalsynth::analysis::StoredDesign> shownDesign_;  // the design shown, ready to keep
     QLabel* status_;
     QMenu* chartMenu_;
-    SweepChecksRunner checksRunner_;
     std::shared_ptr<const modalsynth::analysis::SweepChecks> checks_;
     float shownAlfa_ = 0;
     int shownCount_ = 0;
     bool resultsCurrent_ = true;
-    LatestRequest<Result> runs_;  // last: its thread ends before the rest goes
+    // Last: its threads end before the rest goes.
+    std::unique_ptr<DesignController> designs_;
 };

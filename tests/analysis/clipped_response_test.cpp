@@ -4,6 +4,7 @@
 #include "analysis/clipped_response.h"
 #include "analysis/design_analysis.h"
 #include "tests/analysis/shipped_model.h"
+#include "analysis/kept_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,6 @@
 
 namespace modalsynth::analysis {
 namespace {
-
-class RecordedRows : public TrajectorySink {
-public:
-    void Row(const TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<TrajectoryRow> rows;
-};
 
 void ExpectSameRow(const TrajectoryRow& a, const TrajectoryRow& b, std::size_t index)
 {
@@ -30,7 +25,7 @@ void ExpectSameRow(const TrajectoryRow& a, const TrajectoryRow& b, std::size_t i
 TEST(ClippedResponse, ShippedFileAtAlfa13IsTheLinearRunUntilUFirstExceedsU0)
 {
     const ModelParameters model = test::ShippedModel();
-    RecordedRows linear, clipped;
+    KeptRows linear, clipped;
     AnalyseDesign(model, 13, &linear);
     const ClippedReport report = AnalyseClippedDesign(model, 13, &clipped);
     ASSERT_EQ(report.limit, 10.0f);
@@ -54,7 +49,7 @@ TEST(ClippedResponse, HugeLimitGivesTheLinearRunBitForBit)
 {
     ModelParameters model = test::ShippedModel();
     model.u0 = 1e30f;
-    RecordedRows linear, clipped;
+    KeptRows linear, clipped;
     const DesignReport plain = AnalyseDesign(model, 13, &linear);
     const ClippedReport report = AnalyseClippedDesign(model, 13, &clipped);
     ASSERT_EQ(clipped.rows.size(), linear.rows.size());
@@ -73,7 +68,7 @@ TEST(ClippedResponse, ClippedPlantRisesSlowerAtTheStart)
     // The controller asks for more than u0 from the first pass on; fed less,
     // the plant's y stays below the linear run's in the first rows.
     const ModelParameters model = test::ShippedModel();
-    RecordedRows linear, clipped;
+    KeptRows linear, clipped;
     AnalyseDesign(model, 13, &linear);
     AnalyseClippedDesign(model, 13, &clipped);
     for (std::size_t i = 4; i < 20; ++i)
@@ -116,7 +111,7 @@ TEST(ClippedResponse, SmallLimitCycleOfUIsAnOscillationThoughYStaysInTheBand)
     model.tfinite = 20;
     model.u0 = 0.3f;
     const auto alfa = static_cast<float>(*StabilityBoundary(model) * 1.5);
-    RecordedRows rows;
+    KeptRows rows;
     const ClippedReport report = AnalyseClippedDesign(model, alfa, &rows);
     int uSwings = 0, lastSide = 0;
     for (const TrajectoryRow& row : rows.rows) {
@@ -140,7 +135,7 @@ TEST(ClippedResponse, SmallLimitCycleOfUIsAnOscillationThoughYStaysInTheBand)
 TEST(ClippedResponse, NegativeU0LimitsByItsMagnitude)
 {
     ModelParameters model = test::ShippedModel();
-    RecordedRows positive, negative;
+    KeptRows positive, negative;
     const ClippedReport plus = AnalyseClippedDesign(model, 13, &positive);
     model.u0 = -model.u0;
     const ClippedReport minus = AnalyseClippedDesign(model, 13, &negative);
@@ -158,7 +153,7 @@ TEST(ClippedResponse, NegatedPlantGainGivesTheMirroredRun)
     // negated exactly, the plant receives the same Ku u, and y is the same.
     // The clip and its first time must not depend on the sign of u.
     ModelParameters model = test::ShippedModel();
-    RecordedRows plain, mirrored;
+    KeptRows plain, mirrored;
     const ClippedReport a = AnalyseClippedDesign(model, 13, &plain);
     model.Ku = -model.Ku;
     const ClippedReport b = AnalyseClippedDesign(model, 13, &mirrored);

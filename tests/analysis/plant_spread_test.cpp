@@ -12,6 +12,7 @@
 #include "report/report_text.h"
 #include "tests/analysis/shipped_model.h"
 #include "tests/support/test_support.h"
+#include "analysis/kept_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,6 @@
 
 namespace modalsynth::analysis {
 namespace {
-
-class RecordedRows : public TrajectorySink {
-public:
-    void Row(const TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<TrajectoryRow> rows;
-};
 
 // Routh's array of a real polynomial (highest power first, leading
 // coefficient positive): true when every root has Re < 0, i.e. the first
@@ -71,7 +66,7 @@ TEST(RouthHurwitz, KnowsStableAndUnstableCubics)
 TEST(PlantSpread, ZeroPercentGivesTheNominalRunForEverySample)
 {
     const ModelParameters model = test::ShippedModel();
-    RecordedRows nominalRows;
+    KeptRows nominalRows;
     const DesignReport nominal = AnalyseDesign(model, 13, &nominalRows);
     SpreadOptions options;
     options.percent = 0;

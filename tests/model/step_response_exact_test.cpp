@@ -6,6 +6,7 @@
 #include "tests/model/reference_run.h"
 #include "engine/synthesis_engine.h"
 #include "tests/support/test_support.h"
+#include "analysis/kept_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +34,6 @@ std::string ParameterFile(const reference::Plant& p, const std::string& alfaSect
                   p.x1, p.Ku, p.part, p.a2, p.a1, alfaSection.c_str(), p.factor, p.tfinite);
     return text;
 }
-
-class Rows : public analysis::TrajectorySink {
-public:
-    void Row(const analysis::TrajectoryRow& row) override { rows.push_back(row); }
-    std::vector<analysis::TrajectoryRow> rows;
-};
 
 struct ExactCase {
     const char* name;
@@ -70,7 +65,7 @@ TEST_P(ExactRun, MatchesTheFifteenStepsBitForBit)
         EXPECT_EQ(Bits(result.umax), Bits(expected.umax));
     }
 
-    Rows trajectory;
+    analysis::KeptRows trajectory;
     const analysis::DesignReport report = analysis::AnalyseDesign(engine.Parameters(), c.alfa, &trajectory);
     EXPECT_EQ(report.completed, expected.completed);
     ASSERT_EQ(trajectory.rows.size(), expected.rows.size());

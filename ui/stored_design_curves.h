@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "charts/pole_map_chart.h"
+#include "charts/response_chart.h"
+#include "analysis/stored_designs.h"
+#include "charts/thinned_curve.h"
+
+#include <vector>
+
+// A drawn curve as a stored design keeps it.
+std::vector<modalsynth::analysis::StoredDesign::Point> StoredPoints(const ThinnedCurve& curve);
+
+// What the stored designs draw over the response chart (y and u) and the pole map.
+struct StoredDesignOverlays {
+    std::vector<ResponseChart::Overlay> curves;
+    std::vector<PoleMapChart::Overlay> poles;
+};
+
+// The visible ones of `designs`, each named as stored and in the colour of its
+// place in the list.
+StoredDesignOverlays OverlaysOf(const std::vector<modalsynth::analysis::StoredDesign>& designs);
