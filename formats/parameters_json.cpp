@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/parameters_json.h"
 
 #include "params/parameter_table.h"

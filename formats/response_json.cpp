@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "formats/response_json.h"
 
 #include "formats/optional_json.h"

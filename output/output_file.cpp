@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/output_file.h"
 
 #include "output/exit_error.h"

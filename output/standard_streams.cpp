@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/standard_streams.h"
 
 #include "model/exceptions.h"

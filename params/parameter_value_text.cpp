@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/parameter_value_text.h"
 
 #include "params/shortest_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/job_progress.h"
 #include "ui/kept_inputs.h"
 #include "ui/window_paths.h"
