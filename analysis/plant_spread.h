@@ -2,6 +2,7 @@
 
 #include "design_run.h"
 #include "parallel_for.h"
+#include "thinned_envelope.h"
 
 #include <cstdint>
 #include <optional>
@@ -57,11 +58,6 @@ struct SpreadFailures {
     std::size_t Total() const { return eulerDiverges + boundPassed + fault; }
 };
 
-// The envelope at one row: min and max over the runs that reached it.
-struct EnvelopeRow {
-    double t, yMin, yMax, uMin, uMax;
-};
-
 // The worst value of one figure and the run that gave it (the first such, in
 // run order). A run without the figure (never settled within 5 %, no e) is
 // the worst; its value is then empty. The figures of the simulation are
@@ -80,7 +76,9 @@ struct SpreadReport {
     std::vector<SpreadRun> runs;  // the 16 corners, then the samples
     double stableShare = 0;       // share of runs whose true poles all have Re < 0
     SpreadFailures failures;      // the runs left out of the envelope and the worst values
-    std::vector<EnvelopeRow> envelope;  // over the runs without a SimulationFailure
+    // Over the runs without a SimulationFailure, thinned beyond
+    // ThinnedEnvelope::kMaxRows rows (every peak and dip kept).
+    std::vector<EnvelopeRow> envelope;
     SpreadWorst overshootPercent;        // largest
     SpreadWorst settlingTime5;           // largest
     SpreadWorst umax;                    // largest

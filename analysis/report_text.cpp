@@ -1,8 +1,10 @@
 #include "report_text.h"
 
 #include "log_format.h"
+#include "shortest_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -21,6 +23,18 @@ std::string Value(const std::optional<double>& value, int decimals, const std::s
     if (text.front() == '-' && text.find_first_not_of("-0.,") == std::string::npos)
         text.erase(0, 1);
     return text + (unit.empty() ? "" : " " + unit);
+}
+
+// A percentage with one decimal ("20.0 %"), or with every digit it needs
+// when one decimal would show another value ("99.99999 %").
+std::string PercentText(double percent)
+{
+    const std::string oneDecimal = Value(percent, 1);
+    double shown = 0;
+    std::from_chars(oneDecimal.data(), oneDecimal.data() + oneDecimal.size(), shown);
+    if (shown == percent)
+        return oneDecimal + " %";
+    return ShortestText(percent) + " %";
 }
 
 std::string Significant4(double value)
@@ -166,7 +180,7 @@ std::vector<std::string> SpreadLines(const SpreadReport& report)
 {
     const SpreadOptions& o = report.options;
     std::vector<std::string> lines{
-        "Разброс ±" + Value(o.percent, 1, "%") + " по a2, a1, Ku, part: 16 углов и " + std::to_string(o.samples) +
+        "Разброс ±" + PercentText(o.percent) + " по a2, a1, Ku, part: 16 углов и " + std::to_string(o.samples) +
             " выборок (seed " + std::to_string(o.seed) + "), регулятор номинальный",
         "  Доля устойчивых: " + Value(report.stableShare * 100, 1, "%")};
     const SpreadFailures& failed = report.failures;
@@ -187,8 +201,8 @@ std::vector<std::string> SpreadLines(const SpreadReport& report)
     }
     auto worst = [&lines](const std::string& name, const SpreadWorst& w, int decimals, const std::string& unit) {
         lines.push_back("  " + name + ": " + (w.value ? Value(w.value, decimals, unit) : "нет") +
-                        FormatLine(" при a2=%.6f a1=%.6f Ku=%.6f part=%.6f",
-                                   {w.plant.a2, w.plant.a1, w.plant.Ku, w.plant.part}));
+                        " при a2=" + ShortestText(w.plant.a2) + " a1=" + ShortestText(w.plant.a1) +
+                        " Ku=" + ShortestText(w.plant.Ku) + " part=" + ShortestText(w.plant.part));
     };
     if (failed.Total() < report.runs.size()) {
         worst("Наибольшее перерегулирование", report.overshootPercent, 2, "%");

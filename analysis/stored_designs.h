@@ -44,6 +44,8 @@ StoredDesign StoreDesign(const DesignReport& report, PoleForm form, PatternShape
 class StoredDesigns {
 public:
     static constexpr std::size_t kMost = 8;
+    // The longest name a design may have, in characters.
+    static constexpr std::size_t kMostNameCharacters = 200;
 
     const std::vector<StoredDesign>& All() const { return designs_; }
     // Keeps a design; false (and nothing kept) when kMost are kept already.
@@ -57,7 +59,10 @@ public:
     // Writes ToJson to the file atomically. Throws FileError.
     void Save(const std::filesystem::path& file) const;
     // Replaces the designs by those of the file; when the file cannot be read
-    // or does not fit, nothing changes and the reason is returned.
+    // or does not fit, nothing changes and the reason is returned. Refused
+    // too: a key twice in one object, alfa <= 0, a standard pattern with
+    // another shape, a custom shape that UnstableShapeReason refuses, a name
+    // over kMostNameCharacters characters.
     std::optional<std::string> Load(const std::filesystem::path& file);
     // The same, of JSON text.
     std::optional<std::string> LoadJson(const std::string& text);

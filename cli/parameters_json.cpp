@@ -1,5 +1,6 @@
 #include "parameters_json.h"
 
+#include "escaped_text.h"
 #include "parameter_table.h"
 
 #include <charconv>
@@ -47,7 +48,7 @@ nlohmann::json ParametersJson(const ModelParameters& model, const std::optional<
             into[key] = model.*spec.integer;
     }
     nlohmann::json object = {{"parameters", values},
-                              {"parameter_file", file ? nlohmann::json(file->string()) : nlohmann::json(nullptr)}};
+                              {"parameter_file", file ? nlohmann::json(EscapedText(file->string())) : nlohmann::json(nullptr)}};
     if (model.form != PoleForm::Binomial)
         object["design"] = design;
     return object;

@@ -3,9 +3,11 @@
 #include "command.h"
 
 #include "clipped_response.h"
+#include "command_checks.h"
 #include "csv_number.h"
 #include "log_format.h"
 #include "margins_along_alfa.h"
+#include "progress_line.h"
 #include "swept_alfas.h"
 #include "standard_streams.h"
 
@@ -53,8 +55,15 @@ int RunMargins(CommandContext& context)
     engine.LoadParameters();
     const ModelParameters& model = engine.Parameters();
     const std::vector<float> alfas = analysis::SweptAlfas(model);
+    std::optional<ProgressLine> progress(std::in_place, alfas.size(), PassesPerRun(model.tfinite, model.dt));
     const std::vector<analysis::AlfaMargins> margins = analysis::MarginsAlongAlfa(model, alfas);
     const std::vector<analysis::ClippedError> clipped = analysis::ClippedErrorAlongAlfa(model, alfas);
+    progress.reset();
+    WarnAboutRunLength(model);
+    const bool noneComputed = std::none_of(margins.begin(), margins.end(), [](const auto& m) { return m.margins.has_value(); }) &&
+                              std::none_of(clipped.begin(), clipped.end(), [](const auto& c) { return c.e.has_value(); });
+    if (!alfas.empty() && noneComputed)
+        StopOnParameterFault(model, alfas.front(), context.parameterFile);
 
     log.AppendLine("Запасы устойчивости по alfa (контур разомкнут на входе объекта) и e при ограничении |u| ≤ u0:");
     std::string csv = "alfa";

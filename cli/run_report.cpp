@@ -4,10 +4,13 @@
 // sweep's result as `sweep` does.
 #include "command.h"
 
+#include "command_checks.h"
 #include "exit_error.h"
+#include "progress_line.h"
 #include "report_content.h"
 #include "standard_streams.h"
 #include "sweep_summary.h"
+#include "swept_alfas.h"
 
 #include <exception>
 #include <memory>
@@ -22,7 +25,8 @@ int RunReport(CommandContext& context)
 {
     if (context.options.reportAlfaGiven) {
         StderrMessages messages;
-        if (!context.engine.TakeTypedAlfa(context.options.typedAlfa, messages))
+        if (!context.engine.TakeTypedAlfa(context.options.typedAlfa, messages) ||
+            !AcceptDesignAlfa(context.engine.alfa, context.options.typedAlfa))
             return kExitMessage;
     }
     // One read of the file: its warnings, the sweep and the design all come from it.
@@ -32,7 +36,12 @@ int RunReport(CommandContext& context)
         analysis::MakeDesign(snapshot, std::nullopt, context.engine.alfa, analysis::DesignSettings{}),
         context.options.reportAlfaGiven};
     StdoutLog log;
+    std::optional<ProgressLine> progress;
+    if (const std::optional<ModelParameters> model = ReadWithoutFault(*snapshot))
+        progress.emplace(analysis::SweptAlfas(*model).size() + 1, PassesPerRun(model->tfinite, model->dt));
     const report::ReportContent content = report::ComputeReport(request, log);
+    progress.reset();
+    WarnAboutRunLength(content.model);
     const analysis::SweepSummary summary = analysis::SummariseSweep(
         content.sweepChart, content.model.u0,
         content.optimum ? std::optional(content.optimum->alfa) : std::nullopt);

@@ -2,8 +2,11 @@
 // trajectory as CSV (streamed), the report as JSON, the chart as pictures.
 #include "command.h"
 
+#include "command_checks.h"
 #include "exit_error.h"
 #include "parameters_json.h"
+#include "plant_spread.h"
+#include "progress_line.h"
 #include "response_analyses.h"
 #include "report_text.h"
 #include "response_json.h"
@@ -44,8 +47,16 @@ int RunResponse(CommandContext& context)
     SynthesisEngine& engine = context.engine;
     engine.LoadParameters();
     StderrMessages messages;
-    if (!engine.TakeTypedAlfa(context.options.typedAlfa, messages))
+    if (!engine.TakeTypedAlfa(context.options.typedAlfa, messages) ||
+        !AcceptDesignAlfa(engine.alfa, context.options.typedAlfa))
         return kExitMessage;
+    WarnAboutRunLength(engine.Parameters());
+    // The design's run, the clipped one, and the 16 corners and the samples of a spread.
+    const CliOptions& options = context.options;
+    const std::uint64_t runs = 1 + (options.saturate ? 1 : 0) +
+                               (options.spreadPercent ? 16 + options.samples.value_or(analysis::kDefaultSpreadSamples) : 0);
+    std::optional<ProgressLine> progress(std::in_place, runs,
+                                         PassesPerRun(engine.Parameters().tfinite, engine.Parameters().dt));
 
     std::optional<TrajectoryCsv> csv;
     if (context.csv)
@@ -66,6 +77,7 @@ int RunResponse(CommandContext& context)
     nlohmann::json analyses = RunResponseAnalyses(context.options, engine.Parameters(), report, log,
                                                   csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
     analyses.update(ParametersJson(engine.Parameters(), context.parameterFileRead));
+    progress.reset();
     if (context.json)
         context.json->Write(ResponseJson(report, analyses));
     if (report.fault) {

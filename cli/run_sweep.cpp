@@ -3,11 +3,16 @@
 // warns where the optimum breaks the limit u0 and where the range falls short.
 #include "command.h"
 
+#include "command_checks.h"
 #include "null_sinks.h"
 #include "parameters_json.h"
 #include "points_csv.h"
+#include "progress_line.h"
 #include "standard_streams.h"
 #include "sweep_json.h"
+#include "swept_alfas.h"
+
+#include <memory>
 
 namespace modalsynth::cli {
 
@@ -15,6 +20,11 @@ int RunSweep(CommandContext& context)
 {
     ChartRecorder chart;
     NullEvents events;
+    // One read of the file, for the progress line's estimate and the sweep.
+    context.engine.givenText = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(context.parameterFile));
+    std::optional<ProgressLine> progress;
+    if (const std::optional<ModelParameters> model = ReadWithoutFault(*context.engine.givenText))
+        progress.emplace(analysis::SweptAlfas(*model).size(), PassesPerRun(model->tfinite, model->dt));
     try {
         context.engine.SweepCommand(chart, events);
     } catch (...) {
@@ -25,9 +35,11 @@ int RunSweep(CommandContext& context)
         }
         throw;
     }
+    progress.reset();
     if (context.csv)
         context.csv->Write(PointsCsv(chart));
     const ModelParameters& model = context.engine.Parameters();
+    WarnAboutRunLength(model);
     const std::optional<float> optimumAlfa =
         context.engine.sweepOptimum ? std::optional(context.engine.sweepOptimum->alfa) : std::nullopt;
     const analysis::SweepSummary summary = analysis::SummariseSweep(chart, model.u0, optimumAlfa);

@@ -1,6 +1,7 @@
 #include "standard_streams.h"
 
 #include "exceptions.h"
+#include "progress_line.h"
 #include "system_text.h"
 
 #include <cerrno>
@@ -16,12 +17,14 @@ void CheckStdout()
 
 void StdoutLog::AppendLine(const std::string& line)
 {
+    ClearProgressLine();
     std::cout << line << '\n';
     CheckStdout();
 }
 
 void StderrMessages::ShowMessage(const std::string& text)
 {
+    ClearProgressLine();
     std::cerr << text << '\n';
 }
 

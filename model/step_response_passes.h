@@ -3,6 +3,7 @@
 #include "exceptions.h"
 #include "float_ops.h"
 #include "model_state.h"
+#include "run_counter.h"
 #include "step_response.h"
 
 #include <stop_token>
@@ -32,6 +33,7 @@ bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coe
     // Few enough that a cancel takes effect within milliseconds also when
     // the state has decayed into denormal numbers, whose passes are ~100x slower.
     constexpr unsigned kPassesPerCancelCheck = 1u << 10;
+    const EndedRunCount counted;
 
     // Loop invariants, widened once; widening is exact.
     const Ext dt = model.dt;

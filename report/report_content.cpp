@@ -8,6 +8,7 @@
 #include "response_json.h"
 #include "step_response.h"
 #include "stop_token_events.h"
+#include "thinned_trajectory.h"
 
 #include <chrono>
 #include <ctime>
@@ -30,16 +31,6 @@ private:
     LogSink& next_;
 };
 
-// Keeps every row of a run.
-class KeptRows : public analysis::TrajectorySink {
-public:
-    explicit KeptRows(std::vector<analysis::TrajectoryRow>& rows) : rows_(rows) {}
-    void Row(const analysis::TrajectoryRow& row) override { rows_.push_back(row); }
-
-private:
-    std::vector<analysis::TrajectoryRow>& rows_;
-};
-
 std::string LocalTimeNow()
 {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -55,8 +46,9 @@ ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
 {
     const ModelParameters& model = chosen.model;
     ReportDesign design;
-    KeptRows rows(design.trajectory);
+    analysis::ThinnedTrajectory rows;
     design.analysis = analysis::AnalyseDesign(model, chosen.alfa, &rows, cancel);
+    design.trajectory = rows.Rows();
     design.margins = analysis::DesignMargins(model, design.analysis.coefficients);
     nlohmann::json more = {{"margins", cli::MarginsJson(design.margins)}};
     if (chosen.settings.clipped) {

@@ -1,5 +1,6 @@
 #include "report_files.h"
 
+#include "escaped_text.h"
 #include "report_sections.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -126,7 +127,7 @@ QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts,
     writer.setPageMargins(QMarginsF(15, 15, 15, 20), QPageLayout::Millimeter);
     writer.setResolution(300);
     if (content.parameterBytes)
-        writer.addFileAttachment(QString::fromStdString(content.parameterFile.filename().string()),
+        writer.addFileAttachment(QString::fromStdString(EscapedText(content.parameterFile.filename().string())),
                                  QByteArray::fromStdString(*content.parameterBytes), QStringLiteral("text/plain"));
     if (content.design)
         writer.addFileAttachment(QStringLiteral("design.json"), QByteArray::fromStdString(content.design->json),

@@ -1,6 +1,7 @@
 #include "report_sections.h"
 
 #include "coefficients.h"
+#include "escaped_text.h"
 #include "log_format.h"
 #include "parameter_table.h"
 #include "parameter_value_text.h"
@@ -45,7 +46,7 @@ void TitleSection(const ReportContent& c, ReportDocument& doc)
     doc.Table({},
               {{"Дата и время", c.createdAt},
                {"Программа", "modalsynth " + c.version},
-               {"Файл параметров", c.parameterFile.string()},
+               {"Файл параметров", EscapedText(c.parameterFile.string())},
                {"SHA-256 файла", c.parameterBytes ? Sha256(*c.parameterBytes) : "файла нет: все значения по умолчанию"}});
 }
 
