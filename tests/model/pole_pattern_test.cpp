@@ -114,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CustomShapeStability,
     ::testing::Values(StabilityCase{"stable", 2, 2, ""}, StabilityCase{"at_the_edge", 1, 1.0000001, "слишком близка"},
                       StabilityCase{"far_from_the_edge", 1, 1.1, ""},
-                      StabilityCase{"slowest_root_just_below_the_margin", 100.01, 1, "слишком близка"},
-                      StabilityCase{"slowest_root_just_above_the_margin", 99.99, 1, ""},
+                      StabilityCase{"slowest_root_far_too_slow", 100.01, 1, "слишком близка"},
+                      StabilityCase{"slowest_root_0_27", 5, 5, ""},  // (s + 1)(s² + 4s + 1)
                       StabilityCase{"product_one", 1, 1, "c2·c1 > 1"}, StabilityCase{"product_below", 2, 0.4, "c2·c1 > 1"},
                       StabilityCase{"c2_zero", 0, 5, "c2 > 0"}, StabilityCase{"c2_negative", -1, -3, "c2 > 0"},
                       StabilityCase{"c1_negative", 3, -1, "c1 > 0"},

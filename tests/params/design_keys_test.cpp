@@ -156,7 +156,7 @@ TEST(DesignKeys, TheDocumentShowsTheFormAndRefusesAnUnstableCustomShape)
     ModelParameters model;
     ReadModelParameters(file, model);
     EXPECT_EQ(model.form, PoleForm::Bessel);
-    EXPECT_EQ(model.c1, 0.2f);
+    EXPECT_EQ(model.c1, 3.0f);  // kept in the file, but read for the custom form only
 }
 
 // A new file gets the [Design] keys only when they differ from their defaults.
