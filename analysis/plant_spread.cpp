@@ -23,30 +23,16 @@ ModelParameters WithPlant(ModelParameters model, const PlantValues& plant)
     return model;
 }
 
-// The rows of one run, each as its own envelope, for merging once the run
-// is known to count.
+// The rows of one run as its own envelope, for merging once the run is
+// known to count.
 class RunRows : public TrajectorySink {
 public:
-    explicit RunRows(std::vector<EnvelopeRow>& rows) : rows_(rows) { rows_.clear(); }
-    void Row(const TrajectoryRow& row) override { rows_.push_back({row.t, row.y, row.y, row.u, row.u}); }
+    explicit RunRows(ThinnedEnvelope& rows) : rows_(rows) { rows_.Clear(); }
+    void Row(const TrajectoryRow& row) override { rows_.Add(row); }
 
 private:
-    std::vector<EnvelopeRow>& rows_;
+    ThinnedEnvelope& rows_;
 };
-
-void MergeEnvelope(std::vector<EnvelopeRow>& into, const std::vector<EnvelopeRow>& from)
-{
-    for (std::size_t i = 0; i < from.size(); ++i) {
-        if (i == into.size()) {
-            into.push_back(from[i]);
-            continue;
-        }
-        into[i].yMin = std::min(into[i].yMin, from[i].yMin);
-        into[i].yMax = std::max(into[i].yMax, from[i].yMax);
-        into[i].uMin = std::min(into[i].uMin, from[i].uMin);
-        into[i].uMax = std::max(into[i].uMax, from[i].uMax);
-    }
-}
 
 SimulationFailure FailureOf(const SpreadRun& run)
 {
@@ -142,7 +128,7 @@ SpreadReport AnalyseSpread(const ModelParameters& model, float alfa, const Sprea
     const std::vector<PlantValues> plants = SpreadPlants(model, options);
     report.runs.resize(plants.size());
     const unsigned workers = std::max(1u, options.workers);
-    std::vector<std::vector<EnvelopeRow>> envelopes(workers), runRows(workers);
+    std::vector<ThinnedEnvelope> envelopes(workers), runRows(workers);
     ParallelFor(plants.size(), workers, [&](std::size_t i, unsigned worker) {
         const ModelParameters plantModel = WithPlant(model, plants[i]);
         SpreadRun& run = report.runs[i];
@@ -160,10 +146,12 @@ SpreadReport AnalyseSpread(const ModelParameters& model, float alfa, const Sprea
         run.eulerSpectralRadius = EulerSpectralRadius(plantModel, report.coefficients);
         run.failure = FailureOf(run);
         if (run.failure == SimulationFailure::None)
-            MergeEnvelope(envelopes[worker], runRows[worker]);
+            envelopes[worker].Merge(runRows[worker]);
     });
-    for (const std::vector<EnvelopeRow>& envelope : envelopes)
-        MergeEnvelope(report.envelope, envelope);
+    ThinnedEnvelope envelope;
+    for (const ThinnedEnvelope& ofWorker : envelopes)
+        envelope.Merge(ofWorker);
+    report.envelope = envelope.Rows();
 
     const auto stable = std::count_if(report.runs.begin(), report.runs.end(), [](const SpreadRun& r) { return r.stable; });
     report.stableShare = static_cast<double>(stable) / static_cast<double>(report.runs.size());

@@ -3,6 +3,7 @@
 
 #include "analysis/design_run.h"
 #include "analysis/parallel_for.h"
+#include "analysis/thinned_envelope.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,11 +59,6 @@ struct SpreadFailures {
     std::size_t Total() const { return eulerDiverges + boundPassed + fault; }
 };
 
-// The envelope at one row: min and max over the runs that reached it.
-struct EnvelopeRow {
-    double t, yMin, yMax, uMin, uMax;
-};
-
 // The worst value of one figure and the run that gave it (the first such, in
 // run order). A run without the figure (never settled within 5 %, no e) is
 // the worst; its value is then empty. The figures of the simulation are
@@ -81,7 +77,9 @@ struct SpreadReport {
     std::vector<SpreadRun> runs;  // the 16 corners, then the samples
     double stableShare = 0;       // share of runs whose true poles all have Re < 0
     SpreadFailures failures;      // the runs left out of the envelope and the worst values
-    std::vector<EnvelopeRow> envelope;  // over the runs without a SimulationFailure
+    // Over the runs without a SimulationFailure, thinned beyond
+    // ThinnedEnvelope::kMaxRows rows (every peak and dip kept).
+    std::vector<EnvelopeRow> envelope;
     SpreadWorst overshootPercent;        // largest
     SpreadWorst settlingTime5;           // largest
     SpreadWorst umax;                    // largest

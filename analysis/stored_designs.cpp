@@ -3,6 +3,9 @@
 
 #include "analysis/design_analysis.h"
 #include "params/shortest_text.h"
+#include "params/escaped_text.h"
+#include "params/file_store.h"
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 

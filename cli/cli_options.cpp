@@ -2,7 +2,9 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include "params/escaped_text.h"
 #include <charconv>
+#include <limits>
 
 namespace modalsynth::cli {
 namespace {
@@ -31,13 +33,15 @@ std::optional<std::string> TakeSpreadOptions(CliOptions& options, const std::opt
     }
     options.spreadPercent = WholeNumber<double>(*percent);
     if (!options.spreadPercent || !(*options.spreadPercent >= 0 && *options.spreadPercent < 100))
-        return "--spread: нужен процент не меньше 0 и меньше 100, а не «" + *percent + "»";
+        return "--spread: нужен процент не меньше 0 и меньше 100, а не «" + EscapedText(*percent, 60) + "»";
+    *options.spreadPercent += 0.0;  // -0 is 0
     constexpr int kMostSamples = 1000000;  // each keeps its run's figures in memory
     if (samples && (!(options.samples = WholeNumber<int>(*samples)) || *options.samples < 0 ||
                     *options.samples > kMostSamples))
-        return "--samples: нужно целое число от 0 до 1000000, а не «" + *samples + "»";
+        return "--samples: нужно целое число от 0 до 1000000, а не «" + EscapedText(*samples, 60) + "»";
     if (seed && !(options.seed = WholeNumber<std::uint64_t>(*seed)))
-        return "--seed: нужно целое число не меньше 0, а не «" + *seed + "»";
+        return "--seed: нужно целое число от 0 до " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+               ", а не «" + EscapedText(*seed, 60) + "»";
     return std::nullopt;
 }
 
@@ -87,7 +91,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
         } else if (arg.starts_with("--")) {
-            return reject("неизвестный параметр " + arg);
+            return reject("неизвестный параметр " + EscapedText(arg, 60));
         } else {
             positional.push_back(arg);
         }
@@ -125,7 +129,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     }
     if (command == "sweep") {
         if (positional.size() != 1)
-            return reject("лишний аргумент «" + positional[1] + "»");
+            return reject("лишний аргумент «" + EscapedText(positional[1], 60) + "»");
         options.command = Command::Sweep;
         return options;
     }
@@ -138,7 +142,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     }
     if (command == "margins") {
         if (positional.size() != 1)
-            return reject("лишний аргумент «" + positional[1] + "»");
+            return reject("лишний аргумент «" + EscapedText(positional[1], 60) + "»");
         if (options.json || options.png || options.svg)
             return reject("у команды margins нет --json, --png и --svg");
         options.command = Command::Margins;
@@ -146,7 +150,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     }
     if (command == "report") {
         if (positional.size() > 2)
-            return reject("лишний аргумент «" + positional[2] + "»");
+            return reject("лишний аргумент «" + EscapedText(positional[2], 60) + "»");
         if (options.csv || options.json || options.png || options.svg)
             return reject("у команды report нет --csv, --json, --png и --svg");
         if (!options.pdf && !options.html)
@@ -160,13 +164,13 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     }
     if (command == "forms") {
         if (positional.size() != 1)
-            return reject("лишний аргумент «" + positional[1] + "»");
+            return reject("лишний аргумент «" + EscapedText(positional[1], 60) + "»");
         if (options.png || options.svg)
             return reject("у команды forms нет --png и --svg");
         options.command = Command::Forms;
         return options;
     }
-    return reject("неизвестная команда «" + command + "»");
+    return reject("неизвестная команда «" + EscapedText(command, 60) + "»");
 }
 
 }  // namespace modalsynth::cli

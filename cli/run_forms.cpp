@@ -10,6 +10,9 @@
 #include "formats/optional_json.h"
 #include "analysis/parallel_for.h"
 #include "output/standard_streams.h"
+#include "cli/command_checks.h"
+#include "output/progress_line.h"
+#include "analysis/swept_alfas.h"
 
 #include <nlohmann/json.hpp>
 
@@ -71,9 +74,16 @@ int RunForms(CommandContext& context)
     // One read of the file for the echo, the warnings and every pattern.
     engine.givenText = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(engine.ParameterFile()));
     engine.LoadParameters();
-    ModelParameters model;
+    ModelParameters model = engine.Parameters();
+    std::optional<ProgressLine> progress(std::in_place,
+                                         analysis::ComparedForms(model).size() * analysis::SweptAlfas(model).size(),
+                                         PassesPerRun(model.tfinite, model.dt));
     const std::vector<FormRow> rows =
         analysis::CompareForms(engine.ParameterFile(), engine.givenText, model, false, AvailableCores());
+    progress.reset();
+    WarnAboutRunLength(model);
+    if (std::none_of(rows.begin(), rows.end(), [](const FormRow& row) { return row.optimumAlfa.has_value(); }))
+        StopOnParameterFault(model, model.alfa1, context.parameterFile);
 
     log.AppendLine("Сравнение распределений полюсов (значения при alfaопт; * — лучшее в столбце):");
     std::string csv = "form,c2,c1,sigma";

@@ -9,6 +9,8 @@
 #include "analysis/margins_along_alfa.h"
 #include "analysis/swept_alfas.h"
 #include "output/standard_streams.h"
+#include "cli/command_checks.h"
+#include "output/progress_line.h"
 
 #include <algorithm>
 #include <optional>
@@ -54,8 +56,15 @@ int RunMargins(CommandContext& context)
     engine.LoadParameters();
     const ModelParameters& model = engine.Parameters();
     const std::vector<float> alfas = analysis::SweptAlfas(model);
+    std::optional<ProgressLine> progress(std::in_place, alfas.size(), PassesPerRun(model.tfinite, model.dt));
     const std::vector<analysis::AlfaMargins> margins = analysis::MarginsAlongAlfa(model, alfas);
     const std::vector<analysis::ClippedError> clipped = analysis::ClippedErrorAlongAlfa(model, alfas);
+    progress.reset();
+    WarnAboutRunLength(model);
+    const bool noneComputed = std::none_of(margins.begin(), margins.end(), [](const auto& m) { return m.margins.has_value(); }) &&
+                              std::none_of(clipped.begin(), clipped.end(), [](const auto& c) { return c.e.has_value(); });
+    if (!alfas.empty() && noneComputed)
+        StopOnParameterFault(model, alfas.front(), context.parameterFile);
 
     log.AppendLine("Запасы устойчивости по alfa (контур разомкнут на входе объекта) и e при ограничении |u| ≤ u0:");
     std::string csv = "alfa";

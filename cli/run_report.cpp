@@ -11,6 +11,9 @@
 #include "analysis/sweep_summary.h"
 #include "params/escaped_text.h"
 #include "params/report_identity.h"
+#include "cli/command_checks.h"
+#include "output/progress_line.h"
+#include "analysis/swept_alfas.h"
 
 #include <exception>
 #include <memory>
@@ -57,7 +60,8 @@ int RunReport(CommandContext& context)
 {
     if (context.options.reportAlfaGiven) {
         StderrMessages messages;
-        if (!context.engine.TakeTypedAlfa(context.options.typedAlfa, messages))
+        if (!context.engine.TakeTypedAlfa(context.options.typedAlfa, messages) ||
+            !AcceptDesignAlfa(context.engine.alfa, context.options.typedAlfa))
             return kExitMessage;
     }
     // One read of the file: its warnings, the sweep and the design all come from it.
@@ -67,7 +71,12 @@ int RunReport(CommandContext& context)
         analysis::MakeDesign(snapshot, context.options.form, context.engine.alfa, ReportSettings(context.options)),
         context.options.reportAlfaGiven, ReportIdentityOf(context.options, *snapshot)};
     StdoutLog log;
+    std::optional<ProgressLine> progress;
+    if (const std::optional<ModelParameters> model = ReadWithoutFault(*snapshot))
+        progress.emplace(analysis::SweptAlfas(*model).size() + 1, PassesPerRun(model->tfinite, model->dt));
     const report::ReportContent content = report::ComputeReport(request, log);
+    progress.reset();
+    WarnAboutRunLength(content.model);
     const analysis::SweepSummary& summary = content.summary;
     StderrMessages warnings;
     for (const std::string& line : analysis::SweepWarnings(content.model, summary,

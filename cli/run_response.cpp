@@ -10,6 +10,9 @@
 #include "formats/response_json.h"
 #include "output/standard_streams.h"
 #include "cli/trajectory_csv.h"
+#include "cli/command_checks.h"
+#include "analysis/plant_spread.h"
+#include "output/progress_line.h"
 
 #include <exception>
 #include <memory>
@@ -45,8 +48,16 @@ int RunResponse(CommandContext& context)
     SynthesisEngine& engine = context.engine;
     engine.LoadParameters();
     StderrMessages messages;
-    if (!engine.TakeTypedAlfa(context.options.typedAlfa, messages))
+    if (!engine.TakeTypedAlfa(context.options.typedAlfa, messages) ||
+        !AcceptDesignAlfa(engine.alfa, context.options.typedAlfa))
         return kExitMessage;
+    WarnAboutRunLength(engine.Parameters());
+    // The design's run, the clipped one, and the 16 corners and the samples of a spread.
+    const CliOptions& options = context.options;
+    const std::uint64_t runs = 1 + (options.saturate ? 1 : 0) +
+                               (options.spreadPercent ? 16 + options.samples.value_or(analysis::kDefaultSpreadSamples) : 0);
+    std::optional<ProgressLine> progress(std::in_place, runs,
+                                         PassesPerRun(engine.Parameters().tfinite, engine.Parameters().dt));
 
     std::optional<TrajectoryCsv> csv;
     if (context.csv)
@@ -67,6 +78,7 @@ int RunResponse(CommandContext& context)
     nlohmann::json analyses = RunResponseAnalyses(context.options, engine.Parameters(), report, log,
                                                   csv && clippedCsv ? &*csv : nullptr, Given(context.envelopeCsv));
     analyses.update(formats::ParametersJson(engine.Parameters(), context.parameterFileRead));
+    progress.reset();
     if (context.json)
         context.json->Write(formats::ResponseJson(report, analyses));
     if (report.fault) {

@@ -9,6 +9,10 @@
 #include "cli/points_csv.h"
 #include "output/standard_streams.h"
 #include "formats/sweep_json.h"
+#include "cli/command_checks.h"
+#include "output/progress_line.h"
+#include "analysis/swept_alfas.h"
+#include <memory>
 
 namespace modalsynth::cli {
 
@@ -16,6 +20,11 @@ int RunSweep(CommandContext& context)
 {
     ChartRecorder chart;
     NullEvents events;
+    // One read of the file, for the progress line's estimate and the sweep.
+    context.engine.givenText = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(context.parameterFile));
+    std::optional<ProgressLine> progress;
+    if (const std::optional<ModelParameters> model = ReadWithoutFault(*context.engine.givenText))
+        progress.emplace(analysis::SweptAlfas(*model).size(), PassesPerRun(model->tfinite, model->dt));
     try {
         context.engine.SweepCommand(chart, events);
     } catch (...) {
@@ -26,9 +35,11 @@ int RunSweep(CommandContext& context)
         }
         throw;
     }
+    progress.reset();
     if (context.csv)
         context.csv->Write(PointsCsv(chart));
     const ModelParameters& model = context.engine.Parameters();
+    WarnAboutRunLength(model);
     const std::optional<float> optimumAlfa =
         context.engine.sweepOptimum ? std::optional(context.engine.sweepOptimum->alfa) : std::nullopt;
     const analysis::SweepSummary summary = analysis::SummariseSweep(chart, model.u0, optimumAlfa);

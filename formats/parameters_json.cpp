@@ -2,6 +2,7 @@
 #include "formats/parameters_json.h"
 
 #include "params/parameter_table.h"
+#include "params/escaped_text.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -50,7 +51,7 @@ nlohmann::json ParametersJson(const ModelParameters& model, const std::optional<
             into[key] = model.*spec.integer;
     }
     nlohmann::json object = {{"parameters", values},
-                              {"parameter_file", file ? nlohmann::json(file->string()) : nlohmann::json(nullptr)}};
+                              {"parameter_file", file ? nlohmann::json(EscapedText(file->string())) : nlohmann::json(nullptr)}};
     if (model.form != PoleForm::Binomial)
         object["design"] = design;
     return object;

@@ -2,12 +2,15 @@
 #include "formats/stored_designs_json.h"
 
 #include "formats/optional_json.h"
+#include "params/escaped_text.h"
 #include "model/pole_pattern.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace modalsynth::formats {
 namespace {
@@ -89,6 +92,22 @@ json Curve(const std::vector<StoredDesign::Point>& curve)
     return list;
 }
 
+// The characters of UTF-8 text (its bytes that do not continue one).
+std::size_t Characters(const std::string& text)
+{
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// Whether a standard pattern's stored shape is its own (to the last digits a
+// hand-edited file may round).
+bool IsShapeOf(PoleForm form, double c2, double c1)
+{
+    const PatternShape shape = ShapeOf(form, c2, c1);
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::fabs(b); };
+    return near(c2, shape.c2) && near(c1, shape.c1);
+}
+
 StoredDesign ReadDesign(const json& object)
 {
     if (!object.is_object())
@@ -98,6 +117,8 @@ StoredDesign ReadDesign(const json& object)
     if (!name.is_string())
         throw Misfit{"поле «name» — не строка"};
     design.name = name.get<std::string>();
+    if (Characters(design.name) > StoredDesigns::kMostNameCharacters)
+        throw Misfit{"имя длиннее " + std::to_string(StoredDesigns::kMostNameCharacters) + " знаков"};
     const json& form = Field(object, "form");
     const auto known = std::find(kPoleFormKeys.begin(), kPoleFormKeys.end(), form.is_string() ? form.get<std::string>() : "");
     if (known == kPoleFormKeys.end())
@@ -105,9 +126,18 @@ StoredDesign ReadDesign(const json& object)
     design.form = static_cast<PoleForm>(known - kPoleFormKeys.begin());
     design.c2 = Number(Field(object, "c2"), "c2");
     design.c1 = Number(Field(object, "c1"), "c1");
+    if (design.form == PoleForm::Custom) {
+        if (const std::optional<std::string> unstable = UnstableShapeReason(design.c2, design.c1))
+            throw Misfit{*unstable};
+    } else if (!IsShapeOf(design.form, design.c2, design.c1)) {
+        throw Misfit{"c2 и c1 не те, что у формы «" + std::string(kPoleFormKeys[static_cast<std::size_t>(design.form)]) +
+                     "»"};
+    }
     const double alfa = Number(Field(object, "alfa"), "alfa");
     if (!std::isfinite(static_cast<float>(alfa)))
         throw Misfit{"поле «alfa» вне диапазона 32-битных чисел"};
+    if (!(alfa > 0))
+        throw Misfit{"alfa должна быть больше 0"};
     design.alfa = static_cast<float>(alfa);
     const json& visible = Field(object, "visible");
     if (!visible.is_boolean())
@@ -152,9 +182,28 @@ std::string StoredDesignsJson(const analysis::StoredDesigns& designs)
 
 std::optional<std::string> ReadStoredDesignsJson(const std::string& text, analysis::StoredDesigns& designs)
 {
-    const json document = json::parse(text, nullptr, false);
+    // A key given twice in one object is refused: the parser would keep one
+    // of the two silently.
+    std::vector<std::vector<std::string>> keys;
+    std::optional<std::string> repeated;
+    const json::parser_callback_t watch = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            keys.emplace_back();
+        } else if (event == json::parse_event_t::object_end && !keys.empty()) {
+            keys.pop_back();
+        } else if (event == json::parse_event_t::key && !keys.empty()) {
+            const std::string key = parsed.get<std::string>();
+            if (std::find(keys.back().begin(), keys.back().end(), key) != keys.back().end() && !repeated)
+                repeated = key;
+            keys.back().push_back(key);
+        }
+        return true;
+    };
+    const json document = json::parse(text, watch, false);
     if (document.is_discarded())
         return std::string("файл не в формате JSON");
+    if (repeated)
+        return "поле «" + EscapedText(*repeated, 60) + "» задано дважды в одном объекте";
     try {
         if (!document.is_object())
             throw Misfit{"файл — не объект JSON"};

@@ -34,6 +34,8 @@ std::optional<std::string> UnstableShapeReason(double c2, double c1)
         return "форма неустойчива: нужно c1 > 0";
     if (c2 * c1 <= 1)
         return "форма неустойчива: нужно c2·c1 > 1";
+    if (SlowestDecay({c2, c1}) < kMinSlowestDecay)
+        return "форма слишком близка к границе устойчивости: у медленнейшего корня |Re| < 0.01";
     return std::nullopt;
 }
 

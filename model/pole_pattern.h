@@ -34,8 +34,15 @@ struct PatternShape {
 // The shape of a standard form; a custom one takes c2 and c1 as given.
 PatternShape ShapeOf(PoleForm form, double customC2, double customC1);
 
+// The least SlowestDecay a shape may have. Its roots' product is 1, so a
+// smaller one puts a root this close to the imaginary axis relative to the
+// others: w = alfa / sigma then grows past 100 alfa and Ke (w^3) past 10^6
+// times the binomial design's, coefficients that mean nothing.
+inline constexpr double kMinSlowestDecay = 0.01;
+
 // Why s^3 + c2*s^2 + c1*s + 1 is not a stable shape (Hurwitz: c2 > 0, c1 > 0,
-// c2*c1 > 1, all finite); nothing when it is.
+// c2*c1 > 1, all finite), or is one too close to the stability edge
+// (SlowestDecay below kMinSlowestDecay); nothing when it is a usable one.
 std::optional<std::string> UnstableShapeReason(double c2, double c1);
 
 // The three roots of s^3 + c2*s^2 + c1*s + 1 (a stable shape), the real one

@@ -5,6 +5,7 @@
 #include "model/float_ops.h"
 #include "model/model_state.h"
 #include "model/step_response.h"
+#include "model/run_counter.h"
 
 #include <stop_token>
 
@@ -33,6 +34,7 @@ bool RunStepResponsePasses(const ModelParameters& model, const Coefficients& coe
     // Few enough that a cancel takes effect within milliseconds also when
     // the state has decayed into denormal numbers, whose passes are ~100x slower.
     constexpr unsigned kPassesPerCancelCheck = 1u << 10;
+    const EndedRunCount counted;
 
     // Loop invariants, widened once; widening is exact.
     const Ext dt = model.dt;

@@ -29,6 +29,12 @@ std::string TemporaryName(const std::filesystem::path& target)
     return (target.parent_path() / ("." + name + "." + unique + ".tmp")).string();
 }
 
+// The path by which a descriptor's file can be linked into a folder.
+std::string DescriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 }  // namespace
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path))
@@ -53,6 +59,14 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path))
         Fail(errno);
     }
     target_ = FollowedLinks(path_).string();
+    // A file without a name, linked in only when complete, leaves nothing
+    // behind whatever ends the program, SIGKILL included; where the file
+    // system (or a missing /proc) does not allow it, a named temporary file.
+    const std::filesystem::path folder = std::filesystem::path(target_).parent_path();
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        unnamed_ = fd_ >= 0;
+    }
     for (int attempt = 0; fd_ < 0; ++attempt) {
         const std::string temporary = TemporaryName(target_);
         RemovalOnSignal::Blocked blocked;
@@ -84,7 +98,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path))
 OutputFile::~OutputFile()
 {
     if (fd_ >= 0)
-        ::close(fd_);
+        ::close(fd_);  // an unnamed file goes with it
     if (!temporary_.empty() && !replaced_) {
         RemovalOnSignal::Blocked blocked;
         ::unlink(temporary_.c_str());
@@ -120,22 +134,47 @@ void OutputFile::Flush()
 void OutputFile::Close()
 {
     Flush();
-    if (::close(fd_) != 0 && error_ == 0)
-        error_ = errno;
-    fd_ = -1;
+    // An unnamed file stays open until it is linked in.
+    if (!unnamed_) {
+        if (::close(fd_) != 0 && error_ == 0)
+            error_ = errno;
+        fd_ = -1;
+    }
     if (error_ != 0)
         Fail(error_);
 }
 
+void OutputFile::LinkUnnamed()
+{
+    for (int attempt = 0; temporary_.empty(); ++attempt) {
+        const std::string temporary = TemporaryName(target_);
+        RemovalOnSignal::Blocked blocked;
+        if (::linkat(AT_FDCWD, DescriptorPath(fd_).c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST && attempt < 100)
+                continue;
+            Fail(errno);
+        }
+        slot_ = RemovalOnSignal::Add(temporary.c_str());
+        temporary_ = temporary;
+    }
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0)
+        Fail(errno);
+}
+
 void OutputFile::Replace()
 {
+    if (unnamed_)
+        LinkUnnamed();
     if (temporary_.empty())
         return;
     RemovalOnSignal::Blocked blocked;
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
         Fail(errno);
     replaced_ = true;
-    RemovalOnSignal::Remove(slot_);
+    if (slot_ >= 0)
+        RemovalOnSignal::Remove(slot_);
 }
 
 void CommitAll(std::initializer_list<OutputFile*> files)

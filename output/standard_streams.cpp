@@ -3,6 +3,7 @@
 
 #include "model/exceptions.h"
 #include "output/system_text.h"
+#include "output/progress_line.h"
 
 #include <cerrno>
 #include <iostream>
@@ -17,12 +18,14 @@ void CheckStdout()
 
 void StdoutLog::AppendLine(const std::string& line)
 {
+    ClearProgressLine();
     std::cout << line << '\n';
     CheckStdout();
 }
 
 void StderrMessages::ShowMessage(const std::string& text)
 {
+    ClearProgressLine();
     std::cerr << text << '\n';
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output/stored_designs_file.h"
 
+#include "params/escaped_text.h"
 #include "formats/stored_designs_json.h"
 #include "params/file_store.h"
 
@@ -20,7 +21,7 @@ std::optional<std::string> LoadStoredDesigns(const std::filesystem::path& file, 
         return error.what();
     }
     if (!text)
-        return "файла «" + file.string() + "» нет";
+        return "файла «" + EscapedText(file.string()) + "» нет";
     return formats::ReadStoredDesignsJson(*text, designs);
 }
 

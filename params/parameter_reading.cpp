@@ -7,7 +7,9 @@
 #include "params/parameter_table.h"
 #include "params/parameter_text.h"
 #include "model/pole_pattern.h"
+#include "params/escaped_text.h"
 
+#include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -61,6 +63,14 @@ float AsStored(const std::optional<double>& value)
     return value ? static_cast<float>(*value) : std::numeric_limits<float>::infinity();
 }
 
+// c2 and c1 count only for the custom pattern: with any other form they keep
+// their defaults whatever the file holds, so a value there cannot stop a
+// command. The form is read before them (table order).
+bool IsRead(const ParameterSpec& spec, PoleForm form)
+{
+    return !(spec.section == "Design" && spec.kind == ParameterSpec::Kind::Real) || form == PoleForm::Custom;
+}
+
 std::int32_t ReadInteger(std::string_view text, const ParameterSpec& spec)
 {
     return TextToInteger(FindIniValue(text, spec.section, spec.key).text)
@@ -74,7 +84,8 @@ void ReadModelParameters(const ParameterSnapshot& snapshot, ModelParameters& mod
     const std::string separator = DecimalSeparator();
     for (const ParameterSpec& spec : kParameterTable) {
         if (spec.kind == ParameterSpec::Kind::Real)
-            model.*spec.real = ReadReal(snapshot.text, spec, separator);
+            model.*spec.real = IsRead(spec, model.form) ? ReadReal(snapshot.text, spec, separator)
+                                                        : static_cast<float>(spec.defaultValue);
         else if (spec.kind == ParameterSpec::Kind::Choice)
             model.*spec.choice = ReadChoice<PoleForm>(snapshot.text, spec);
         else if (spec.kind == ParameterSpec::Kind::Text)
@@ -95,12 +106,35 @@ std::optional<std::string> CustomShapeProblem(const ParameterSnapshot& snapshot,
         return std::nullopt;
     const std::optional<double> c2 = RealValue(snapshot.text, DesignSpec("c2"), separator);
     const std::optional<double> c1 = RealValue(snapshot.text, DesignSpec("c1"), separator);
+    // A value beyond the float range stops the read (BeyondFloatProblem says
+    // so); the default form is not taken then.
+    if (std::isinf(AsStored(c2)) || std::isinf(AsStored(c1)))
+        return std::nullopt;
     const std::optional<std::string> reason = UnstableShapeReason(AsStored(c2), AsStored(c1));
     if (!reason)
         return std::nullopt;
     if (!c2 || !c1)
         return *reason;
     return *reason + " (c2 = " + RegionalText(*c2, separator) + ", c1 = " + RegionalText(*c1, separator) + ")";
+}
+
+std::optional<std::string> BeyondFloatProblem(const ParameterSnapshot& snapshot, std::string_view separator)
+{
+    const PoleForm form = ReadChoice<PoleForm>(snapshot.text, DesignSpec("form"));
+    for (const ParameterSpec& spec : kParameterTable) {
+        if (spec.kind != ParameterSpec::Kind::Real || !IsRead(spec, form))
+            continue;
+        if (!std::isinf(AsStored(RealValue(snapshot.text, spec, separator))))
+            continue;
+        std::string line = "Ошибка: [" + std::string(spec.section) + "] " + std::string(spec.key) + "=" +
+                           EscapedText(FindIniValue(snapshot.text, spec.section, spec.key).text, 60) +
+                           " в файле «" + EscapedText(snapshot.file.string()) +
+                           "» вне диапазона 32-битного числа (по модулю до 3.4028235e38)";
+        if (spec.section == "Design")
+            line += ": пользовательское распределение полюсов (form=custom) не задается";
+        return line + "; расчет остановлен";
+    }
+    return std::nullopt;
 }
 
 void ReadModelParameters(const std::filesystem::path& file, ModelParameters& model)

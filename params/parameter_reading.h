@@ -12,7 +12,8 @@
 namespace modalsynth {
 
 // Reads the keys of the parameter text in the table's order into
-// `model`, each as it is read (a custom pole pattern whose shape is not stable
+// `model`, each as it is read (c2 and c1 only for form=custom, else their
+// defaults) (a custom pole pattern whose shape is not stable
 // takes the default form), and derives dt = part / factor. Faults
 // (EOverflow for a value beyond the float range, EZeroDivide or EInvalidOp
 // for dt) end the read where they arise. Echoes nothing.
@@ -23,6 +24,11 @@ void ReadModelParameters(const ParameterSnapshot& snapshot, ModelParameters& mod
 // stable. The reader then takes the default form. Never throws: a c2 or c1
 // beyond the float range (which the reader refuses) counts as not finite.
 std::optional<std::string> CustomShapeProblem(const ParameterSnapshot& snapshot, std::string_view separator);
+
+// The first value that ReadModelParameters reads and that is beyond the float
+// range (its read ends with EOverflow there), as one line naming the key, its
+// text and the file; nothing when every value read fits.
+std::optional<std::string> BeyondFloatProblem(const ParameterSnapshot& snapshot, std::string_view separator);
 
 // The same, of the file read now, once (ReadParameterSnapshot).
 void ReadModelParameters(const std::filesystem::path& file, ModelParameters& model);

@@ -80,6 +80,8 @@ std::vector<std::string> ParameterWarnings(const ParameterSnapshot& snapshot, st
         lines.push_back(ByteOrderMarkWarning(snapshot));
     for (const UnreadValue& unread : FindUnreadValues(snapshot, separator))
         lines.push_back(WarningLine(unread, separator));
+    if (std::optional<std::string> beyond = BeyondFloatProblem(snapshot, separator))
+        lines.push_back(std::move(*beyond));
     return lines;
 }
 

@@ -32,7 +32,8 @@ std::vector<UnreadValue> FindUnreadValues(const std::filesystem::path& file, std
 std::string WarningLine(const UnreadValue& unread, std::string_view separator);
 
 // Every warning about the text: its byte-order mark, then one line per value
-// of FindUnreadValues.
+// of FindUnreadValues, then the value beyond the float range that stops the
+// read (BeyondFloatProblem), if any.
 std::vector<std::string> ParameterWarnings(const ParameterSnapshot& snapshot, std::string_view separator);
 
 }  // namespace modalsynth

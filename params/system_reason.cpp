@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "params/system_reason.h"
 
+#include "params/escaped_text.h"
+
 #include <cerrno>
 #include <cstring>
 

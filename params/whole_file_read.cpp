@@ -56,7 +56,8 @@ WholeFileRead ReadRegular(int fd, std::size_t size)
     }
 }
 
-// A pipe or a device: read to its end, at most one byte past the bound.
+// A pipe, a device or a file of size 0 (/proc): read to its end, at most
+// one byte past the bound.
 WholeFileRead ReadStream(int fd)
 {
     WholeFileRead read;
@@ -85,7 +86,7 @@ WholeFileRead ReadWholeFileOnce(const std::filesystem::path& path)
     struct stat info{};
     if (::fstat(fd, &info) != 0)
         return {errno, {}};
-    if (!S_ISREG(info.st_mode))
+    if (!S_ISREG(info.st_mode) || info.st_size == 0)
         return ReadStream(fd);
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxWholeFileSize)
         return {EFBIG, {}};

@@ -19,8 +19,9 @@ struct WholeFileRead {
 
 // Reads a whole file with one read from its start, so that the bytes are the
 // file as it was at one moment; a file that grew past the read's buffer
-// meanwhile is read again, whole, with a larger one. A pipe or a device is
-// read to its end. Never throws for a file that cannot be read.
+// meanwhile is read again, whole, with a larger one. A pipe, a device, and a
+// file that reports size 0 (those of /proc and /sys, whose reads return a
+// part at a time) are read to their end. Never throws for a file that cannot be read.
 WholeFileRead ReadWholeFileOnce(const std::filesystem::path& path);
 
 }  // namespace modalsynth

@@ -11,6 +11,7 @@
 #include "engine/stop_token_events.h"
 #include "analysis/swept_alfas.h"
 #include "analysis/kept_rows.h"
+#include "analysis/thinned_trajectory.h"
 
 #include <chrono>
 #include <ctime>
@@ -51,9 +52,9 @@ ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
 {
     const ModelParameters& model = chosen.model;
     ReportDesign design;
-    analysis::KeptRows rows;
+    analysis::ThinnedTrajectory rows;
     design.analysis = analysis::AnalyseDesign(model, chosen.alfa, &rows, cancel);
-    design.trajectory = std::move(rows.rows);
+    design.trajectory = rows.Rows();
     const analysis::LoopTransfer loop = analysis::PlantInputLoop(model, design.analysis.coefficients);
     design.margins = analysis::ComputeLoopMargins(loop.numerator, loop.denominator);
     design.bode = analysis::FrequencyResponse(loop, design.margins);

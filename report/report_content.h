@@ -32,7 +32,7 @@ namespace modalsynth::report {
 struct ReportDesign {
     bool fromSweep = false;  // the sweep's optimum, not an alfa given
     analysis::DesignReport analysis;
-    std::vector<analysis::TrajectoryRow> trajectory;  // every row of the run
+    std::vector<analysis::TrajectoryRow> trajectory;  // the run's rows, thinned (ThinnedTrajectory)
     analysis::LoopMargins margins;
     std::vector<analysis::FrequencyPoint> bode;  // L(jw) of the loop broken at the plant input
     std::optional<analysis::ClippedReport> clipped;  // when the design's settings ask for it

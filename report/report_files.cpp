@@ -2,6 +2,7 @@
 #include "report/report_files.h"
 
 #include "report/report_sections.h"
+#include "params/escaped_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -180,7 +181,7 @@ std::vector<Attachment> Attachments(const ReportContent& content)
 {
     std::vector<Attachment> files;
     if (content.parameterBytes)
-        files.push_back({QString::fromStdString(content.parameterFile.filename().string()),
+        files.push_back({QString::fromStdString(EscapedText(content.parameterFile.filename().string())),
                          QByteArray::fromStdString(*content.parameterBytes), QStringLiteral("text/plain")});
     if (content.design)
         files.push_back({QStringLiteral("design.json"), QByteArray::fromStdString(content.design->json),

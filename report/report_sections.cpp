@@ -8,6 +8,7 @@
 #include "model/pole_pattern.h"
 #include "report/report_text.h"
 #include "params/shortest_text.h"
+#include "params/escaped_text.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -52,7 +53,7 @@ void TitleSection(const ReportContent& c, ReportDocument& doc)
             fields.emplace_back(name, *value);
     fields.emplace_back("Дата и время", c.createdAt);
     fields.emplace_back("Программа", "modalsynth " + c.version);
-    fields.emplace_back("Файл параметров", c.parameterFile.string());
+    fields.emplace_back("Файл параметров", EscapedText(c.parameterFile.string()));
     fields.emplace_back("SHA-256 файла", c.parameterBytes ? Sha256(*c.parameterBytes) : "файла нет: все значения по умолчанию");
     doc.Fields(fields);
 }

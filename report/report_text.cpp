@@ -2,8 +2,10 @@
 #include "report/report_text.h"
 
 #include "params/log_format.h"
+#include "params/shortest_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -18,6 +20,18 @@ std::string Value(const std::optional<double>& value, int decimals, const std::s
     if (!value)
         return missing;
     return FixedText(value, decimals) + (unit.empty() ? "" : " " + unit);
+}
+
+// A percentage with one decimal ("20.0 %"), or with every digit it needs
+// when one decimal would show another value ("99.99999 %").
+std::string PercentText(double percent)
+{
+    const std::string oneDecimal = Value(percent, 1);
+    double shown = 0;
+    std::from_chars(oneDecimal.data(), oneDecimal.data() + oneDecimal.size(), shown);
+    if (shown == percent)
+        return oneDecimal + " %";
+    return ShortestText(percent) + " %";
 }
 
 std::string Significant4(double value)
@@ -173,7 +187,7 @@ std::vector<std::string> SpreadLines(const SpreadReport& report)
 {
     const SpreadOptions& o = report.options;
     std::vector<std::string> lines{
-        "Разброс ±" + Value(o.percent, 1, "%") + " по a2, a1, Ku, part: 16 углов и " + std::to_string(o.samples) +
+        "Разброс ±" + PercentText(o.percent) + " по a2, a1, Ku, part: 16 углов и " + std::to_string(o.samples) +
             " выборок (seed " + std::to_string(o.seed) + "), регулятор номинальный",
         "  Доля устойчивых: " + Value(report.stableShare * 100, 1, "%")};
     const SpreadFailures& failed = report.failures;
@@ -194,8 +208,8 @@ std::vector<std::string> SpreadLines(const SpreadReport& report)
     }
     auto worst = [&lines](const std::string& name, const SpreadWorst& w, int decimals, const std::string& unit) {
         lines.push_back("  " + name + ": " + (w.value ? Value(w.value, decimals, unit) : "нет") +
-                        FormatLine(" при a2=%.6f a1=%.6f Ku=%.6f part=%.6f",
-                                   {w.plant.a2, w.plant.a1, w.plant.Ku, w.plant.part}));
+                        " при a2=" + ShortestText(w.plant.a2) + " a1=" + ShortestText(w.plant.a1) +
+                        " Ku=" + ShortestText(w.plant.Ku) + " part=" + ShortestText(w.plant.part));
     };
     if (failed.Total() < report.runs.size()) {
         worst("Наибольшее перерегулирование", report.overshootPercent, 2, "%");

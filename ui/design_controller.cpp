@@ -68,7 +68,7 @@ DesignController::Change DesignController::Request(float alfa, std::optional<mod
     frequency_.Request(design);
     overlays_.Withdraw();
     runs_.Submit([design](std::stop_token stop) {
-        auto curves = std::make_shared<ThinnedTrajectory>();
+        auto curves = std::make_shared<TrajectoryCurves>();
         modalsynth::analysis::DesignReport report =
             modalsynth::analysis::AnalyseDesign(design.model, design.alfa, curves.get(), stop);
         return Result{design, std::move(report), std::move(curves)};

@@ -9,7 +9,7 @@
 #include "params/parameter_snapshot.h"
 #include "ui/response_overlay_controls.h"
 #include "ui/sweep_checks_runner.h"
-#include "charts/thinned_trajectory.h"
+#include "charts/trajectory_curves.h"
 
 #include <QString>
 
@@ -31,7 +31,7 @@ public:
     struct Result {
         modalsynth::analysis::Design design;
         modalsynth::analysis::DesignReport report;
-        std::shared_ptr<const ThinnedTrajectory> curves;
+        std::shared_ptr<const TrajectoryCurves> curves;
     };
     using Show = std::function<void(const RequestOutcome<Result>&)>;
 

@@ -4,7 +4,7 @@
 #include "analysis/plant_spread.h"
 #include "report/report_text.h"
 #include "model/step_response.h"
-#include "charts/thinned_trajectory.h"
+#include "charts/trajectory_curves.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -22,7 +22,7 @@ QString Lines(const std::vector<std::string>& lines)
 }  // namespace
 
 struct ResponseOverlayControls::ClippedResult {
-    std::shared_ptr<const ThinnedTrajectory> curves;
+    std::shared_ptr<const TrajectoryCurves> curves;
     QString text;
 };
 
@@ -130,7 +130,7 @@ void ResponseOverlayControls::RequestClipped()
     if (!clip_->isChecked() || !design_)
         return;
     clippedRuns_.Submit([model = design_->model, alfa = design_->alfa](std::stop_token stop) {
-        auto curves = std::make_shared<ThinnedTrajectory>();
+        auto curves = std::make_shared<TrajectoryCurves>();
         const auto report = modalsynth::analysis::AnalyseClippedDesign(model, alfa, curves.get(), stop);
         return ClippedResult{std::move(curves), Lines(modalsynth::analysis::ClippedLines(report))};
     });

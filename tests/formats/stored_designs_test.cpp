@@ -141,6 +141,14 @@ std::string OneDesignWith(const std::string& key, const std::string& value)
     return document.dump();
 }
 
+std::string CustomDesign(double c2, double c1)
+{
+    nlohmann::json document = nlohmann::json::parse(OneDesignWith("form", "\"custom\""));
+    document["stored_designs"][0]["c2"] = c2;
+    document["stored_designs"][0]["c1"] = c1;
+    return document.dump();
+}
+
 std::string NineDesigns()
 {
     nlohmann::json document = nlohmann::json::parse(OneDesignWith("name", "\"x\""));
@@ -165,8 +173,34 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"pole_not_a_pair", OneDesignWith("true_poles", "[[1, 2, 3]]"), "не пара"},
                       BadFileCase{"curve_point", OneDesignWith("u", "[[0, 1, 2]]"), "«u» точка не пара"},
                       BadFileCase{"curve_not_a_list", OneDesignWith("y", "{}"), "«y» — не список"},
-                      BadFileCase{"name_number", OneDesignWith("name", "5"), "«name» — не строка"}),
+                      BadFileCase{"name_number", OneDesignWith("name", "5"), "«name» — не строка"},
+                      BadFileCase{"alfa_zero", OneDesignWith("alfa", "0"), "alfa должна быть больше 0"},
+                      BadFileCase{"alfa_negative", OneDesignWith("alfa", "-5"), "alfa должна быть больше 0"},
+                      BadFileCase{"itae_with_another_shape", OneDesignWith("c2", "-7"), "не те, что у формы «itae»"},
+                      BadFileCase{"custom_unstable", CustomDesign(-7, 3), "c2 > 0"},
+                      BadFileCase{"custom_at_the_stability_edge", CustomDesign(1, 1.0000001), "слишком близка"},
+                      BadFileCase{"duplicate_key", "{\"stored_designs\": [], \"stored_designs\": []}",
+                                  "поле «stored_designs» задано дважды"},
+                      BadFileCase{"duplicate_key_inside", OneDesignWith("name", "\"a\"").replace(
+                                      OneDesignWith("name", "\"a\"").find("\"name\""), 0, "\"e\":1,"),
+                                  "поле «e» задано дважды"},
+                      BadFileCase{"name_of_201_characters", OneDesignWith("name", "\"" + std::string(201, 'x') + "\""),
+                                  "имя длиннее 200 знаков"}),
     test::ReadableCaseName());
+
+TEST(StoredDesigns, ANameOf200CharactersAndAStableCustomShapeLoad)
+{
+    std::string name;
+    for (int i = 0; i < 200; ++i)
+        name += "я";  // 2 bytes each: the limit counts characters
+    nlohmann::json document = nlohmann::json::parse(CustomDesign(2.5, 1.5));
+    document["stored_designs"][0]["name"] = name;
+    StoredDesigns designs;
+    ASSERT_EQ(designs.LoadJson(document.dump()), std::nullopt);
+    ASSERT_EQ(designs.All().size(), 1u);
+    EXPECT_EQ(designs.All()[0].name, name);
+    EXPECT_EQ(designs.All()[0].c2, 2.5);
+}
 
 TEST(StoredDesigns, AMissingFileLoadsNothingAndSaysWhy)
 {

@@ -113,7 +113,10 @@ TEST_P(CustomShapeStability, IsRefusedWithItsReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CustomShapeStability,
-    ::testing::Values(StabilityCase{"stable", 2, 2, ""}, StabilityCase{"just_stable", 1, 1.0000001, ""},
+    ::testing::Values(StabilityCase{"stable", 2, 2, ""}, StabilityCase{"at_the_edge", 1, 1.0000001, "слишком близка"},
+                      StabilityCase{"far_from_the_edge", 1, 1.1, ""},
+                      StabilityCase{"slowest_root_far_too_slow", 100.01, 1, "слишком близка"},
+                      StabilityCase{"slowest_root_0_27", 5, 5, ""},  // (s + 1)(s² + 4s + 1)
                       StabilityCase{"product_one", 1, 1, "c2·c1 > 1"}, StabilityCase{"product_below", 2, 0.4, "c2·c1 > 1"},
                       StabilityCase{"c2_zero", 0, 5, "c2 > 0"}, StabilityCase{"c2_negative", -1, -3, "c2 > 0"},
                       StabilityCase{"c1_negative", 3, -1, "c1 > 0"},

@@ -80,18 +80,40 @@ INSTANTIATE_TEST_SUITE_P(
                    -2,
                    {"Предупреждение: [Design] form=custom не прочитано (форма неустойчива: нужно c1 > 0 (c2 = 3, "
                     "c1 = -2)), взято значение по умолчанию binomial"}},
-        // An unstable shape does not matter while the form is not custom.
-        DesignCase{"unstable_but_not_custom", "form=itae\nc2=-1\nc1=-1\n", PoleForm::Itae, -1, -1, {}}),
+        // c2 and c1 are not read while the form is not custom: they keep their defaults.
+        DesignCase{"unstable_but_not_custom", "form=itae\nc2=-1\nc1=-1\n", PoleForm::Itae, 3, 3, {}},
+        DesignCase{"beyond_float_but_binomial", "c1=1e39\nc2=-3.5e38\n", PoleForm::Binomial, 3, 3, {}},
+        DesignCase{"beyond_double_but_bessel", "form=bessel\nc2=1e999\n", PoleForm::Bessel, 3, 3, {}},
+        DesignCase{"custom_at_the_stability_edge",
+                   "form=custom\nc2=1\nc1=1.0000001\n",
+                   PoleForm::Binomial,
+                   1,
+                   1.0000001f,
+                   {"Предупреждение: [Design] form=custom не прочитано (форма слишком близка к границе устойчивости: "
+                    "у медленнейшего корня |Re| < 0.01 (c2 = 1, c1 = 1.0000001)), взято значение по умолчанию binomial"}}),
     test::ReadableCaseName());
 
 TEST(DesignKeys, ARealBeyondTheFloatRangeOverflowsAsTheOtherKeysDo)
 {
     ModelParameters model;
     EXPECT_THROW(ReadModelParameters(ParameterSnapshot{kFile, "[Design]\nform=custom\nc2=1e39\n"}, model), EOverflow);
-    // The warnings never throw: a value beyond the range counts as not finite.
+    // The warnings never throw: one line names the key, its text, the file and the
+    // custom shape; no line says another pattern is taken.
     const Lines warnings = ParameterWarnings({kFile, "[Design]\nform=custom\nc2=1e39\n"}, ".");
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("конечными"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings, Lines{"Ошибка: [Design] c2=1e39 в файле «/params/p.txt» вне диапазона 32-битного числа (по "
+                              "модулю до 3.4028235e38): пользовательское распределение полюсов (form=custom) не "
+                              "задается; расчет остановлен"});
+}
+
+TEST(DesignKeys, AnEchoedKeyBeyondTheFloatRangeIsNamedWithItsFile)
+{
+    ModelParameters model;
+    const ParameterSnapshot snapshot{"dir\xFF/p.txt", "[Data]\nKu=2\nKf=-1e39\nx1=1e40\n"};
+    EXPECT_THROW(ReadModelParameters(snapshot, model), EOverflow);
+    // The first in the reading order, as the read stops there.
+    EXPECT_EQ(ParameterWarnings(snapshot, "."),
+              Lines{"Ошибка: [Data] x1=1e40 в файле «dir\\xFF/p.txt» вне диапазона 32-битного числа (по модулю до "
+                    "3.4028235e38); расчет остановлен"});
 }
 
 TEST(DesignKeys, TheTableHasOneRowGroupForThem)
@@ -135,7 +157,7 @@ TEST(DesignKeys, TheDocumentShowsTheFormAndRefusesAnUnstableCustomShape)
     ModelParameters model;
     ReadModelParameters(file, model);
     EXPECT_EQ(model.form, PoleForm::Bessel);
-    EXPECT_EQ(model.c1, 0.2f);
+    EXPECT_EQ(model.c1, 3.0f);  // kept in the file, but read for the custom form only
 }
 
 // A new file gets the [Design] keys only when they differ from their defaults.

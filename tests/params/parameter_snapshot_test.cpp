@@ -19,6 +19,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// /proc/self/smaps reports size 0 and hands out a page or so per read; it is
+// read to its end: every mapping ends with its VmFlags line, the last one too.
+TEST(ParameterSnapshot, ReadsAFileOfSizeZeroToItsEnd)
+{
+    const ParameterSnapshot snapshot = ReadParameterSnapshot("/proc/self/smaps");
+    ASSERT_GT(snapshot.text.size(), 3u * 4096);
+    const std::size_t lastLine = snapshot.text.rfind('\n', snapshot.text.size() - 2);
+    ASSERT_NE(lastLine, std::string::npos);
+    EXPECT_EQ(snapshot.text.compare(lastLine + 1, 8, "VmFlags:"), 0) << snapshot.text.substr(lastLine);
+    EXPECT_EQ(snapshot.text.back(), '\n');
+}
+
 TEST(ParameterSnapshot, HoldsTheFileByteForByte)
 {
     test::TempDir dir;

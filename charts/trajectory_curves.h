@@ -5,7 +5,7 @@
 #include "charts/thinned_curve.h"
 
 // A run's trajectory kept for drawing: y, z2 and u against t, each thinned.
-class ThinnedTrajectory : public modalsynth::analysis::TrajectorySink {
+class TrajectoryCurves : public modalsynth::analysis::TrajectorySink {
 public:
     void Row(const modalsynth::analysis::TrajectoryRow& row) override
     {
