@@ -47,8 +47,6 @@ public:
     static constexpr std::size_t kMost = 8;
     // The longest name a design may have, in characters.
     static constexpr std::size_t kMostNameCharacters = 200;
-    // The longest name a design may have, in characters.
-    static constexpr std::size_t kMostNameCharacters = 200;
 
     const std::vector<StoredDesign>& All() const { return designs_; }
     // Keeps a design; false (and nothing kept) when kMost are kept already.

@@ -23,7 +23,8 @@ public:
     explicit StoredDesignsPanel(QWidget* parent = nullptr);
 
     // The longest name a design takes; a longer one is cut, with a note.
-    static constexpr int kMostNameCharacters = 200;
+    static constexpr int kMostNameCharacters =
+        static_cast<int>(modalsynth::analysis::StoredDesigns::kMostNameCharacters);
 
     const modalsynth::analysis::StoredDesigns& Designs() const { return designs_; }
     // Keeps a design; says in the panel when kMost are kept already.

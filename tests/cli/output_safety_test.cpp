@@ -167,13 +167,18 @@ TEST_F(OutputSafety, SignalDuringAStreamedRunKeepsThePreviousFiles)
         const auto before = test::FolderFiles(dir.Path());
         test::CliProcess process(
             {"--params", longRun, "--csv", In("out.csv"), "--json", In("out.json"), "response", "13"}, streams.Path());
-        // Wait until the rows stream into the temporary file.
+        // Wait until the rows stream into the temporary file: one without a
+        // name (seen among the program's open files) or a named one.
+        const std::filesystem::path openFiles = "/proc/" + std::to_string(process.Pid()) + "/fd";
         bool streaming = false;
         for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
              !streaming && std::chrono::steady_clock::now() < deadline;) {
             std::error_code error;
-            for (const auto& entry : std::filesystem::directory_iterator(dir.Path(), error))
-                streaming |= entry.path().filename().string().starts_with(".out.csv.") && entry.file_size(error) > (1 << 17);
+            for (const auto& entry : std::filesystem::directory_iterator(openFiles, error)) {
+                const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+                streaming |= target.starts_with(dir.Path().string() + "/") && target != In("long.txt") &&
+                             std::filesystem::file_size(entry.path(), error) > (1 << 17) && !error;
+            }
             if (!streaming)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
