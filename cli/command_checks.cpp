@@ -12,7 +12,6 @@
 
 namespace modalsynth::cli {
 
-using analysis::ShortestText;
 
 void WarnAboutRunLength(const ModelParameters& model)
 {

@@ -10,7 +10,7 @@ namespace {
 
 QString ValueText(const modalsynth::ParameterSpec& spec, const modalsynth::ModelParameters& model)
 {
-    return QString::fromStdString(modalsynth::analysis::ParameterValueText(spec, model));
+    return QString::fromStdString(modalsynth::ParameterValueText(spec, model));
 }
 
 }  // namespace

@@ -196,7 +196,7 @@ TEST(StoredDesigns, ANameOf200CharactersAndAStableCustomShapeLoad)
     nlohmann::json document = nlohmann::json::parse(CustomDesign(2.5, 1.5));
     document["stored_designs"][0]["name"] = name;
     StoredDesigns designs;
-    ASSERT_EQ(designs.LoadJson(document.dump()), std::nullopt);
+    ASSERT_EQ(formats::ReadStoredDesignsJson(document.dump(), designs), std::nullopt);
     ASSERT_EQ(designs.All().size(), 1u);
     EXPECT_EQ(designs.All()[0].name, name);
     EXPECT_EQ(designs.All()[0].c2, 2.5);
