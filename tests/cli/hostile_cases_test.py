@@ -191,7 +191,8 @@ class PathsNotUtf8(unittest.TestCase):
                 self.assertEqual(json.loads(text)["parameters"]["Ku"], 2.5)  # the file was read
             else:
                 self.assertIn("dir\\xFF/p.txt", text)
-                self.assertIn("2.5·u", text)  # the plant's line with the file's Ku
+                # The parameter table's row of Ku with the file's value.
+                self.assertRegex(text, r"<tr><td>Data</td><td>Ku</td>.*?<td>2\.5</td></tr>")
         self.assertEqual(sha256(self.params), before)
 
     def test_absolute_path(self):

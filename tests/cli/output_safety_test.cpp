@@ -109,6 +109,7 @@ TEST_F(OutputSafety, FaultOrFailureKeepsThePreviousFiles)
     const std::string sweepFault = dir.Write("sweep_fault.txt",
                                              "[Data]\nKu=1\n[L1P]\na2=1\na1=1\n[alfa]\nalfa1=-1\nalfa2=1\nalfastep=0.5\n"
                                              "[Model]\ntfinite=0\n").string();
+    const std::string coefficientFault = dir.Write("coefficient_fault.txt", "[Data]\nKu=0\n").string();
     const std::string runFault = dir.Write("run_fault.txt", "[Data]\nx1=1\nKu=1\npart=0\n[L1P]\na2=1\na1=1\n").string();
     Args sweepOutputs{"--csv", In("out.csv")};
     if (MODALSYNTH_PICTURES)
@@ -120,8 +121,10 @@ TEST_F(OutputSafety, FaultOrFailureKeepsThePreviousFiles)
         std::set<std::string> written;  // the results a fault still defines
         std::string err;
     } cases[] = {
-        {"coefficient_fault", Joined({"--params", params, "response", "0"}, AllOutputs()), 2, {},
+        {"coefficient_fault", Joined({"--params", coefficientFault, "response", "13"}, AllOutputs()), 2, {},
          "Floating point division by zero.\n"},
+        {"alfa_not_above_zero", Joined({"--params", params, "response", "0"}, AllOutputs()), 1, {},
+         "alfa должна быть больше 0 (дано 0)\n"},
         {"not_a_number", Joined({"--params", params, "response", "abc"}, AllOutputs()), 1, {},
          "Надо указать степень устойчивости\n"},
         // The points plotted before the fault are written; no picture of them.

@@ -201,7 +201,13 @@ TEST_F(ResponseCommand, TypedAlfaAndFaultsAsInTheCoefficientCommand)
     const std::string params = dir.Write("params.txt", kShipped).string();
     EXPECT_EQ(Run(params, "abc"), 1);
     EXPECT_EQ(ReadText(dir.Path() / "err"), "Надо указать степень устойчивости\n");
-    EXPECT_EQ(Run(params, "0"), 2);  // alfa = 0 divides by zero in the coefficients
+    // alfa <= 0 is refused before anything is computed, as in the window.
+    EXPECT_EQ(Run(params, "0"), 1);
+    EXPECT_EQ(ReadText(dir.Path() / "err"), "alfa должна быть больше 0 (дано 0)\n");
+    EXPECT_EQ(Run(params, "-5"), 1);
+    EXPECT_EQ(ReadText(dir.Path() / "err"), "alfa должна быть больше 0 (дано -5)\n");
+    // Ku = 0 divides by zero in the coefficients.
+    EXPECT_EQ(Run(dir.Write("ku0.txt", "[Data]\nKu=0\n").string(), "13"), 2);
     EXPECT_EQ(ReadText(dir.Path() / "err"), "Floating point division by zero.\n");
     EXPECT_EQ(Run(params, "1e39"), 2);
     EXPECT_EQ(ReadText(dir.Path() / "err"), "Floating point overflow.\n");
