@@ -2,7 +2,9 @@
 #include "params/whole_file_read.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,8 +58,8 @@ WholeFileRead ReadRegular(int fd, std::size_t size)
     }
 }
 
-// A pipe, a device or a file of size 0 (/proc): read to its end, at most
-// one byte past the bound.
+// A pipe, a device or a file the kernel makes up (/proc): read to its end,
+// at most one byte past the bound.
 WholeFileRead ReadStream(int fd)
 {
     WholeFileRead read;
@@ -75,6 +77,17 @@ WholeFileRead ReadStream(int fd)
     }
 }
 
+// Whether the file is one the kernel makes up as it is read (/proc, /sys):
+// it reports size 0 and hands out a page or so per read. An ordinary file of
+// size 0 may be one being written, which one pread takes as one version.
+bool MadeUpWhenRead(int fd)
+{
+    struct statfs system{};
+    if (::fstatfs(fd, &system) != 0)
+        return false;
+    return system.f_type == PROC_SUPER_MAGIC || system.f_type == SYSFS_MAGIC;
+}
+
 }  // namespace
 
 WholeFileRead ReadWholeFileOnce(const std::filesystem::path& path)
@@ -86,7 +99,7 @@ WholeFileRead ReadWholeFileOnce(const std::filesystem::path& path)
     struct stat info{};
     if (::fstat(fd, &info) != 0)
         return {errno, {}};
-    if (!S_ISREG(info.st_mode) || info.st_size == 0)
+    if (!S_ISREG(info.st_mode) || (info.st_size == 0 && MadeUpWhenRead(fd)))
         return ReadStream(fd);
     if (static_cast<std::uintmax_t>(info.st_size) > kMaxWholeFileSize)
         return {EFBIG, {}};
