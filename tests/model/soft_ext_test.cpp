@@ -219,7 +219,8 @@ public:
         const auto sign = static_cast<std::uint16_t>(random_() & 0x8000);
         if (field <= 0) {
             // Denormals, now and then a pseudo-denormal.
-            const std::uint64_t significand = Significand() >> std::min<std::int64_t>(64, 1 - field + (random_() % 8 == 0 ? 0 : 1));
+            const std::int64_t shift = std::min<std::int64_t>(64, 1 - field + (random_() % 8 == 0 ? 0 : 1));
+            const std::uint64_t significand = shift >= 64 ? 0 : Significand() >> shift;
             return SoftExt::FromBits(sign, significand);
         }
         return SoftExt::FromBits(static_cast<std::uint16_t>(sign | std::min<std::int64_t>(field, 0x7FFE)), Significand());
