@@ -13,63 +13,48 @@ double Curve(const TrajectoryRow& row, std::size_t curve)
 
 }  // namespace
 
-void ThinnedTrajectory::Row(const TrajectoryRow& row)
+ThinnedTrajectory::Extremes ThinnedTrajectory::Extremes::Start(const Kept& kept)
 {
-    const Kept kept{row, count_};
-    if (count_ == 0)
-        first_ = kept;
-    last_ = kept;
-    if (count_ % bucketSize_ != 0) {
-        // Slot 2k holds curve k's least row, 2k + 1 its greatest; the earlier stays on a tie.
-        Bucket& bucket = buckets_.back();
-        for (std::size_t curve = 0; curve < 3; ++curve) {
-            if (Curve(row, curve) < Curve(bucket[2 * curve].row, curve))
-                bucket[2 * curve] = kept;
-            if (Curve(row, curve) > Curve(bucket[2 * curve + 1].row, curve))
-                bucket[2 * curve + 1] = kept;
-        }
-    } else {
-        if (buckets_.size() == kMaxBuckets)
-            MergeNeighbours();
-        Bucket bucket;
-        bucket.fill(kept);
-        buckets_.push_back(bucket);
-    }
-    ++count_;
+    Extremes extremes;
+    extremes.slots.fill(kept);
+    return extremes;
 }
 
-// Called with every bucket full: pairs of neighbours become one.
-void ThinnedTrajectory::MergeNeighbours()
+// The later rows win only when strictly beyond: the earlier stays on a tie.
+void ThinnedTrajectory::Extremes::Absorb(const Extremes& right)
 {
-    for (std::size_t i = 0; i < buckets_.size() / 2; ++i) {
-        const Bucket& left = buckets_[2 * i];
-        const Bucket& right = buckets_[2 * i + 1];
-        Bucket merged = left;
-        for (std::size_t curve = 0; curve < 3; ++curve) {
-            if (Curve(right[2 * curve].row, curve) < Curve(left[2 * curve].row, curve))
-                merged[2 * curve] = right[2 * curve];
-            if (Curve(right[2 * curve + 1].row, curve) > Curve(left[2 * curve + 1].row, curve))
-                merged[2 * curve + 1] = right[2 * curve + 1];
-        }
-        buckets_[i] = merged;
+    for (std::size_t curve = 0; curve < 3; ++curve) {
+        Kept& least = slots[2 * curve];
+        Kept& greatest = slots[2 * curve + 1];
+        if (Curve(right.slots[2 * curve].row, curve) < Curve(least.row, curve))
+            least = right.slots[2 * curve];
+        if (Curve(right.slots[2 * curve + 1].row, curve) > Curve(greatest.row, curve))
+            greatest = right.slots[2 * curve + 1];
     }
-    buckets_.resize(buckets_.size() / 2);
-    bucketSize_ *= 2;
+}
+
+void ThinnedTrajectory::Row(const TrajectoryRow& row)
+{
+    const Kept kept{row, buckets_.Count()};
+    if (kept.index == 0)
+        first_ = kept;
+    last_ = kept;
+    buckets_.Add(kept);
 }
 
 std::vector<TrajectoryRow> ThinnedTrajectory::Rows() const
 {
     std::vector<Kept> kept;
-    if (count_ > 0)
+    if (buckets_.Count() > 0)
         kept.push_back(first_);
-    for (const Bucket& bucket : buckets_) {
-        Bucket ordered = bucket;
+    for (const Extremes& bucket : buckets_.Buckets()) {
+        std::array<Kept, 6> ordered = bucket.slots;
         std::sort(ordered.begin(), ordered.end(), [](const Kept& a, const Kept& b) { return a.index < b.index; });
         for (const Kept& row : ordered)
             if (row.index > kept.back().index)
                 kept.push_back(row);
     }
-    if (count_ > 0 && last_.index > kept.back().index)
+    if (buckets_.Count() > 0 && last_.index > kept.back().index)
         kept.push_back(last_);
     std::vector<TrajectoryRow> rows;
     rows.reserve(kept.size());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "analysis/design_analysis.h"
+#include "analysis/doubling_buckets.h"
 
 #include <array>
 #include <cstddef>
@@ -12,8 +13,7 @@ namespace modalsynth::analysis {
 // A run's rows kept for drawing in bounded memory, thinned as the charts
 // thin: up to kMaxBuckets rows are kept as they are; beyond, consecutive rows
 // share a bucket that keeps its rows with the least and the greatest y, z2
-// and u (the first of equals), and when the buckets run out neighbours
-// merge, doubling their size. So every peak and dip of each curve stays.
+// and u (the first of equals). So every peak and dip of each curve stays.
 class ThinnedTrajectory : public TrajectorySink {
 public:
     static constexpr std::size_t kMaxBuckets = 2048;
@@ -29,13 +29,16 @@ private:
         TrajectoryRow row;
         std::size_t index;  // in the run
     };
-    // The least and the greatest row of each curve: y, z2, u.
-    using Bucket = std::array<Kept, 6>;
-    void MergeNeighbours();
+    // Slot 2k holds curve k's least row, 2k + 1 its greatest (curves y, z2, u).
+    struct Extremes {
+        std::array<Kept, 6> slots;
 
-    std::vector<Bucket> buckets_;
-    std::size_t bucketSize_ = 1;
-    std::size_t count_ = 0;
+        static Extremes Start(const Kept& kept);
+        void Take(const Kept& kept) { Absorb(Start(kept)); }
+        void Absorb(const Extremes& right);
+    };
+
+    DoublingBuckets<Extremes, kMaxBuckets> buckets_;
     Kept first_{}, last_{};
 };
 

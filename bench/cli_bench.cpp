@@ -9,43 +9,14 @@
 // adds the sweep checks and the drawing): the difference is the picture's cost.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/child_run.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// Runs `program` (the command line by default) once with its streams on /dev/null; its exit status
-// and the processor time it used (user and system), in seconds.
-int RunCli(std::vector<std::string> args, double& cpuSeconds, const char* program = MODALSYNTH_CLI)
-{
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    int status = -1;
-    struct rusage usage {};
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0)
-        ::wait4(pid, &status, 0, &usage);
-    cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-    posix_spawn_file_actions_destroy(&files);
-    return status;
-}
 
 // Real time per run; the counter cpu_ms is the processor time of the child,
 // which a busy machine disturbs less.
@@ -53,10 +24,10 @@ void Measure(benchmark::State& state, const std::vector<std::string>& args, cons
 {
     double cpuSeconds = 0;
     for (auto _ : state) {
-        double used = 0;
-        if (RunCli(args, used, program) != 0)
+        const ChildRun run = RunChild(program, args);
+        if (run.status != 0)
             state.SkipWithError("modalsynth-cli failed");
-        cpuSeconds += used;
+        cpuSeconds += run.cpuSeconds;
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
 }
@@ -98,8 +69,7 @@ const std::string kPicture = (std::filesystem::temp_directory_path() / "modalsyn
 
 void WriteLongSweep()
 {
-    std::ofstream(kLongSweep) << "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=0.01\na1=0.2\n"
-                                 "[alfa]\nalfa1=5\nalfa2=15\nalfastep=3.33333e-4\n[Model]\nfactor=10\ntfinite=1\n";
+    std::ofstream(kLongSweep) << ShippedPlant("3.33333e-4", "1");
 }
 
 void BM_cli_sweep_30k(benchmark::State& state)

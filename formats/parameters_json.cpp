@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace modalsynth::formats {
 namespace {
@@ -39,16 +40,20 @@ nlohmann::json ParametersJson(const ModelParameters& model, const std::optional<
     nlohmann::json values = nlohmann::json::object();
     nlohmann::json design = nlohmann::json::object();
     for (const ParameterSpec& spec : kParameterTable) {
-        if (spec.text != nullptr)
-            continue;  // who hands the report in, not the design
         nlohmann::json& into = spec.section == "Design" ? design : values;
         const std::string key(spec.key);
-        if (spec.choice != nullptr)
-            into[key] = spec.choices[static_cast<std::size_t>(model.*spec.choice)];
-        else if (spec.real != nullptr)
-            into[key] = ShortestDouble(model.*spec.real);
-        else
-            into[key] = model.*spec.integer;
+        std::visit(
+            [&](auto value) {
+                using Value = decltype(value);
+                if constexpr (std::is_same_v<Value, PoleForm>)
+                    into[key] = spec.choices[static_cast<std::size_t>(value)];
+                else if constexpr (std::is_same_v<Value, float>)
+                    into[key] = ShortestDouble(value);
+                else if constexpr (std::is_same_v<Value, std::int32_t>)
+                    into[key] = value;
+                // A text is who hands the report in, not the design: left out.
+            },
+            ValueInModel(spec, model));
     }
     nlohmann::json object = {{"parameters", values},
                               {"parameter_file", file ? nlohmann::json(EscapedText(file->string())) : nlohmann::json(nullptr)}};

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <variant>
 
 namespace modalsynth {
 
@@ -41,6 +42,22 @@ struct ParameterSpec {
     // A text fills this member of the report's identity.
     std::string ReportIdentity::*text = nullptr;
 };
+
+// What a key holds in the model: a real (an integer key kept in a 32-bit float
+// counts as a real), an integer, a choice, or nothing for a text, which fills
+// the report's identity instead.
+using ModelValue = std::variant<std::monostate, float, std::int32_t, PoleForm>;
+
+inline ModelValue ValueInModel(const ParameterSpec& spec, const ModelParameters& model)
+{
+    if (spec.text != nullptr)
+        return std::monostate{};
+    if (spec.choice != nullptr)
+        return model.*spec.choice;
+    if (spec.real != nullptr)
+        return model.*spec.real;
+    return model.*spec.integer;
+}
 
 inline constexpr double kDefaultReal = 0.1;
 inline constexpr std::int32_t kDefaultInteger = 10;

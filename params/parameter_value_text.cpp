@@ -3,17 +3,25 @@
 
 #include "params/shortest_text.h"
 
+#include <type_traits>
+
 namespace modalsynth {
 
 std::string ParameterValueText(const ParameterSpec& spec, const ModelParameters& model)
 {
-    if (spec.text != nullptr)
-        return std::string();  // not the model's: the report's identity
-    if (spec.choice != nullptr)
-        return std::string(spec.choices[static_cast<std::size_t>(model.*spec.choice)]);
-    if (spec.real != nullptr)
-        return ShortestText(model.*spec.real);
-    return std::to_string(model.*spec.integer);
+    return std::visit(
+        [&spec](auto value) -> std::string {
+            using Value = decltype(value);
+            if constexpr (std::is_same_v<Value, std::monostate>)
+                return std::string();  // not the model's: the report's identity
+            else if constexpr (std::is_same_v<Value, PoleForm>)
+                return std::string(spec.choices[static_cast<std::size_t>(value)]);
+            else if constexpr (std::is_same_v<Value, float>)
+                return ShortestText(value);
+            else
+                return std::to_string(value);
+        },
+        ValueInModel(spec, model));
 }
 
 }  // namespace modalsynth

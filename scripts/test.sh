@@ -1,15 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is needed, builds, and runs the whole test suite in four
+# Installs what is needed, builds, and runs the whole test suite in three
 # stages, each timed:
 #   1. the Debian package, which is also the plain build: dpkg-buildpackage
 #      builds the program, its tests and its benchmarks with Debian's flags,
 #      lintian checks the packages, CTest runs the tests in that build folder,
 #      and the package's autopkgtests run on the unpacked packages;
-#   2. the configuration without Qt (-DMODALSYNTH_BUILD_UI=OFF): build, tests,
-#      install;
-#   3. the tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
-#   4. a short run of every fuzz target (FUZZ_SECONDS each, default 20) from
+#   2. the configuration without Qt (-DMODALSYNTH_BUILD_UI=OFF), built with
+#      AddressSanitizer and UndefinedBehaviorSanitizer: build, tests, install;
+#   3. a short run of every fuzz target (FUZZ_SECONDS each, default 20) from
 #      the corpus kept in tests/fuzz/corpus.
 # Every stage runs even when an earlier one failed. The closing line counts
 # the tests from their own results: CTest's JUnit reports, each build, install,
@@ -94,20 +93,15 @@ package_stage() {
   run_package_tests "$build"
 }
 
-without_qt_stage() {
-  local build=$root/build-noui
-  run_check bash "$root/scripts/build.sh" "$build" -DMODALSYNTH_BUILD_UI=OFF -DMODALSYNTH_BUILD_BENCH=OFF
-  run_ctest "$build" LC_ALL=C.UTF-8
+without_qt_sanitized_stage() {
+  local build=$root/build-noui-asan
+  run_check bash "$root/scripts/build.sh" "$build" -DMODALSYNTH_BUILD_UI=OFF -DMODALSYNTH_SANITIZE=ON \
+    -DMODALSYNTH_BUILD_BENCH=OFF
+  run_ctest "$build" LC_ALL=C.UTF-8 \
+    LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
   rm -rf "$build/installed"
   run_check cmake --install "$build" --prefix "$build/installed"
   run_check test -f "$build/installed/share/modalsynth/modalsynth.txt"
-}
-
-sanitizer_stage() {
-  local build=$root/build-asan
-  run_check bash "$root/scripts/build.sh" "$build" -DMODALSYNTH_SANITIZE=ON -DMODALSYNTH_BUILD_BENCH=OFF
-  run_ctest "$build" LC_ALL=C.UTF-8 \
-    LSAN_OPTIONS="suppressions=$root/tests/sanitizer/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1
 }
 
 fuzz_stage() {
@@ -118,8 +112,7 @@ fuzz_stage() {
 }
 
 stage "Debian package and plain build" package_stage
-stage "without Qt" without_qt_stage
-stage "sanitizers" sanitizer_stage
+stage "without Qt, with sanitizers" without_qt_sanitized_stage
 stage "fuzz targets" fuzz_stage
 
 echo "== durations (min:s): clock, processor, stage"

@@ -13,12 +13,8 @@ bool SameSweep(const modalsynth::ModelParameters& a, const modalsynth::ModelPara
 
 bool SameParameters(const modalsynth::ModelParameters& a, const modalsynth::ModelParameters& b)
 {
-    // The report's identity (text rows) fills no member of the model.
     for (const modalsynth::ParameterSpec& spec : modalsynth::kParameterTable)
-        if (spec.text != nullptr     ? false
-            : spec.choice != nullptr ? a.*spec.choice != b.*spec.choice
-            : spec.real != nullptr ? a.*spec.real != b.*spec.real
-                                   : a.*spec.integer != b.*spec.integer)
+        if (modalsynth::ValueInModel(spec, a) != modalsynth::ValueInModel(spec, b))
             return false;
     return true;
 }

@@ -5,21 +5,10 @@
 #include "report/report_text.h"
 #include "model/step_response.h"
 #include "charts/trajectory_curves.h"
+#include "ui/text_lines.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Lines(const std::vector<std::string>& lines)
-{
-    QStringList text;
-    for (const std::string& line : lines)
-        text << QString::fromStdString(line);
-    return text.join('\n');
-}
-
-}  // namespace
 
 struct ResponseOverlayControls::ClippedResult {
     std::shared_ptr<const TrajectoryCurves> curves;
@@ -132,7 +121,7 @@ void ResponseOverlayControls::RequestClipped()
     clippedRuns_.Submit([model = design_->model, alfa = design_->alfa](std::stop_token stop) {
         auto curves = std::make_shared<TrajectoryCurves>();
         const auto report = modalsynth::analysis::AnalyseClippedDesign(model, alfa, curves.get(), stop);
-        return ClippedResult{std::move(curves), Lines(modalsynth::analysis::ClippedLines(report))};
+        return ClippedResult{std::move(curves), TextLines(modalsynth::analysis::ClippedLines(report))};
     });
     UpdateTexts();
 }
@@ -147,7 +136,7 @@ void ResponseOverlayControls::RequestSpread()
     spreadRuns_.Submit([model = design_->model, alfa = design_->alfa, options](std::stop_token stop) {
         auto report = std::make_shared<const modalsynth::analysis::SpreadReport>(
             modalsynth::analysis::AnalyseSpread(model, alfa, options, stop));
-        return SpreadResult{report, Lines(modalsynth::analysis::SpreadLines(*report))};
+        return SpreadResult{report, TextLines(modalsynth::analysis::SpreadLines(*report))};
     });
     UpdateTexts();
 }

@@ -12,21 +12,13 @@
 #include "ui/parameter_differences.h"
 #include "report/report_text.h"
 #include "ui/stored_design_curves.h"
+#include "ui/text_lines.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 namespace {
-
-QString Lines(const std::vector<std::string>& lines)
-{
-    QStringList text;
-    for (const std::string& line : lines)
-        text << QString::fromStdString(line);
-    return text.join('\n');
-}
-
 
 // Why the coefficients fault for alfa, in Russian.
 QString CoefficientFault(float alfa, const QString& reason)
@@ -333,7 +325,7 @@ void ResponseWindow::Show(const RequestOutcome<DesignController::Result>& outcom
     response_->Show(result.curves->y, result.curves->z2, result.curves->u);
     poleMap_->Show(report);
     margins_->SetCurrentAlfa(shownAlfa_, alfa_->Taken());
-    report_->setPlainText(Lines(modalsynth::analysis::ReportLines(report)));
+    report_->setPlainText(TextLines(modalsynth::analysis::ReportLines(report)));
     shownDesign_ = modalsynth::analysis::StoreDesign(report, model.form, modalsynth::DesignShape(model),
                                                      StoredPoints(result.curves->y), StoredPoints(result.curves->u));
     // Current unless the field holds an alfa that was not taken.

@@ -49,12 +49,15 @@ TEST(ReportIdentity, AnyTextIsReadWithoutAWarningAndTheModelIsTheSame)
     ReadModelParameters(without, a);
     ReadModelParameters(with, b);
     for (const ParameterSpec& spec : kParameterTable) {
-        if (spec.real != nullptr)
+        if (spec.real != nullptr) {
             EXPECT_EQ(a.*spec.real, b.*spec.real) << spec.key;
-        if (spec.integer != nullptr)
+        }
+        if (spec.integer != nullptr) {
             EXPECT_EQ(a.*spec.integer, b.*spec.integer) << spec.key;
-        if (spec.choice != nullptr)
+        }
+        if (spec.choice != nullptr) {
             EXPECT_EQ(a.*spec.choice, b.*spec.choice) << spec.key;
+        }
     }
     EXPECT_EQ(a.dt, b.dt);
     EXPECT_TRUE(FindUnreadValues(with, ".").empty());
