@@ -93,7 +93,7 @@ int RunForms(CommandContext& context)
     csv += ",u0_limit_rank";
     for (const FormColumn& column : kLimitColumns)
         csv += std::string(",") + column.key;
-    csv += ",u0_limit_reason,sweep_cut_alfa,sweep_cut_by\n";
+    csv += ",sweep_cut_alfa,sweep_cut_by,u0_limit_reason\n";
     const std::vector<std::size_t> best = analysis::BestAtLimit(rows);
     const nlohmann::json parameters = formats::ParametersJson(model, context.parameterFileRead);
     nlohmann::json json = nlohmann::json::array();
@@ -115,12 +115,13 @@ int RunForms(CommandContext& context)
                             ? FormName(row.form) + ": нет (" + row.noLimitReason.value_or("") + ")"
                             : (row.limitRank ? std::to_string(*row.limitRank) + ". " : std::string()) +
                                   FormName(row.form) + ":" + FormatLine(" alfa(u0)=%.4f", {*row.u0LimitAlfa}) + figures;
-        csv += ',' + (row.noLimitReason ? '"' + *row.noLimitReason + '"' : std::string());
+        // A sweep cut short, then the reason for no u0 limit, last as it is quoted text.
+        csv += ',' + (row.sweepCut ? CsvNumber(row.sweepCut->alfa) + ',' + analysis::FailureCauseKey(*row.sweepCut)
+                                   : std::string(","));
+        csv += ',' + (row.noLimitReason ? '"' + *row.noLimitReason + '"' : std::string()) + '\n';
         object["u0_limit_reason"] = formats::OptionalJson(row.noLimitReason);
         // The shape, the margins at the optimum, a sweep cut short, the best
-        // mark and the parameters read: keys after the columns above.
-        csv += ',' + (row.sweepCut ? CsvNumber(row.sweepCut->alfa) + ',' + analysis::FailureCauseKey(*row.sweepCut)
-                                   : std::string(",")) + '\n';
+        // mark and the parameters read, beside the keys above.
         object["c2"] = row.shape.c2;
         object["c1"] = row.shape.c1;
         object["sigma"] = row.sigma;

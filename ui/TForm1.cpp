@@ -344,7 +344,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 void TForm1::LayOutLog()
 {
     int top = memoTop_;
-    if (!unreadBar_->isHidden()) {
+    if (unreadBar_ != nullptr && !unreadBar_->isHidden()) {
         const int barHeight = unreadBar_->heightForWidth(width()) > 0 ? unreadBar_->heightForWidth(width())
                                                                        : unreadBar_->sizeHint().height();
         unreadBar_->setGeometry(0, memoTop_, width(), barHeight);

@@ -119,7 +119,7 @@ private:
     QMenu* popupMenu1_;
     ReportSaver* reports_;
     QShortcut* stopShortcut_;
-    UnreadValuesBar* unreadBar_;
+    UnreadValuesBar* unreadBar_ = nullptr;
     // Stored layout: what stays fixed while the window is resized.
     int chartHeight_;
     int memoTop_;

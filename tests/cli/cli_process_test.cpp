@@ -210,7 +210,10 @@ TEST_F(CliProcess, RefusedAlfaGetsItsReason)
 TEST_F(CliProcess, StrictRefusesAValueNotRead)
 {
     MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
-    const std::string file = Params(test::kExampleFile);  // part=0.01 is unread under a decimal comma
+    // The example with every fraction but part's written without a separator:
+    // part=0.01 alone is unread under a decimal comma.
+    const std::string file = Params("[Data]\nx1=1\nf0=5e-1\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=1e-2\na1=2e-1\n"
+                                    "[alfa]\nalfa1=5\nalfa2=15\nalfastep=5e-1\n[Model]\nfactor=10\ntfinite=5\n");
     const std::string comma = std::string("LC_ALL=") + test::kCommaLocale;
     const std::string csv = (dir.Path() / "out.csv").string();
     for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{

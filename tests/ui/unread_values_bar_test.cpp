@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +33,12 @@ private:
 const std::string kPointFile = "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.015\nu0=10\n"
                                "[L1P]\na2=1e-2\na1=2e-1\n[alfa]\nalfa1=5\nalfa2=15\nalfastep=5e-1\n"
                                "[Model]\nfactor=10\ntfinite=5\n";
+
+std::string Contents(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 }  // namespace
 
@@ -97,25 +104,42 @@ private slots:
         QVERIFY(Bar()->isHidden());
     }
 
-    void staysUntilTheFileReadsClean()
+    void fixRewritesTheFileInTheRegionalSpelling()
     {
-        Open(kPointFile + "[Design]\nc2=2.5x\n");
+        Open(kPointFile);
         QTRY_VERIFY(Bar()->isVisible());
-        QVERIFY(Summary().contains(QStringLiteral("[Design] c2")));
-        // The fix rewrites part in the regional spelling and saves; c2 stays unread.
         form->findChild<QPushButton*>(QStringLiteral("UnreadFixButton"))->click();
         QVERIFY(form->Editor() != nullptr);
-        QTRY_VERIFY2(!Summary().contains(QStringLiteral("[Data] part")), qPrintable(Summary()));
-        QVERIFY(Bar()->isVisible());
-        QVERIFY(Summary().contains(QStringLiteral("[Design] c2")));
-        // Fixed on disk by other means: the bar goes, and the log takes its place back.
-        {
-            std::ofstream out(dir->Path() / "modalsynth.txt.new");
-            out << kPointFile.substr(0, kPointFile.find("part=")) << "part=15e-3\nu0=10\n[L1P]\na2=1e-2\na1=2e-1\n";
-        }
-        std::filesystem::rename(dir->Path() / "modalsynth.txt.new", dir->Path() / "modalsynth.txt");
         QTRY_VERIFY(Bar()->isHidden());
-        // The designed place of the log.
+        QVERIFY(Contents(dir->Path() / "modalsynth.txt").find("part=0,015\n") != std::string::npos);
+        QCOMPARE(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->geometry().top(), 384);  // as designed
+    }
+
+    void staysUntilTheFileReadsClean()
+    {
+        const auto replaceFile = [this](const std::string& text) {
+            {
+                std::ofstream out(dir->Path() / "modalsynth.txt.new");
+                out << text;
+            }
+            std::filesystem::rename(dir->Path() / "modalsynth.txt.new", dir->Path() / "modalsynth.txt");
+        };
+        std::string text = kPointFile;
+        text.replace(text.find("u0=10"), 5, "u0=10 В");
+        Open(text);
+        QTRY_VERIFY(Bar()->isVisible());
+        QVERIFY(Summary().contains(QStringLiteral("[Data] part")));
+        QVERIFY(Summary().contains(QStringLiteral("[Data] u0")));
+        // One fixed on disk: the other stays named.
+        replaceFile(kPointFile);
+        QTRY_VERIFY2(!Summary().contains(QStringLiteral("[Data] u0")), qPrintable(Summary()));
+        QVERIFY(Bar()->isVisible());
+        QVERIFY(Summary().contains(QStringLiteral("[Data] part")));
+        // Both fixed: the bar goes, and the log takes its designed place back.
+        text = kPointFile;
+        text.replace(text.find("part=0.015"), 10, "part=15e-3");
+        replaceFile(text);
+        QTRY_VERIFY(Bar()->isHidden());
         QCOMPARE(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->geometry().top(), 384);
     }
 };
