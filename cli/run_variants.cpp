@@ -21,7 +21,6 @@
 #include "params/same_file.h"
 #include "params/variant_template.h"
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -62,11 +61,10 @@ std::optional<std::string> Refusal(const VariantTemplate& from, const std::share
     return std::nullopt;
 }
 
+// 1 to 99 as "01" to "99".
 std::string TwoDigits(int number)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", number);
-    return text;
+    return std::string(1, static_cast<char>('0' + number / 10 % 10)) + static_cast<char>('0' + number % 10);
 }
 
 }  // namespace
