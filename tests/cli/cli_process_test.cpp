@@ -87,7 +87,8 @@ TEST_F(CliProcess, MessageGoesToStandardErrorWithStatusOne)
     const Outcome outcome = Run({"--params", Params(test::kExampleFile), "coefficients", "abc"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, kExampleEcho);
-    EXPECT_EQ(outcome.err, "Надо указать степень устойчивости\n");
+    // The message, then the text refused and why.
+    EXPECT_EQ(outcome.err, "Надо указать степень устойчивости\n«abc» — не число\n");
 }
 
 TEST_F(CliProcess, FaultGoesToStandardErrorWithThePeriodAndStatusTwo)
@@ -201,7 +202,10 @@ TEST_F(CliProcess, RefusedAlfaGetsItsReason)
     for (const auto& [typed, environment] : cases) {
         const Outcome outcome = Run({"--params", file, "coefficients", typed}, environment);
         EXPECT_EQ(outcome.status, 1) << typed;
-        EXPECT_EQ(outcome.err, std::string("Надо указать степень устойчивости\n«") + typed + "» — не число\n");
+        // After the warnings about the file's values written with a point.
+        EXPECT_TRUE(outcome.err.ends_with(std::string("Надо указать степень устойчивости\n«") + typed +
+                                          "» — не число\n"))
+            << outcome.err;
     }
 }
 

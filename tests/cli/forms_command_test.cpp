@@ -104,7 +104,8 @@ TEST_F(FormsCommand, EachRowsOptimumIsTheSweepsWithThatPattern)
     EXPECT_EQ(line, "form,c2,c1,sigma,optimum_alfa,u0_limit_alfa,e,umax,overshoot_percent,settling_time_5,"
                     "true_degree_of_stability,gain_margin_db,phase_margin_deg,u0_limit_rank,u0_limit_e,"
                     "u0_limit_overshoot_percent,u0_limit_settling_time_5,u0_limit_gain_margin_db,"
-                    "u0_limit_phase_margin_deg,u0_limit_true_degree_of_stability,u0_limit_umax,u0_limit_reason");
+                    "u0_limit_phase_margin_deg,u0_limit_true_degree_of_stability,u0_limit_umax,"
+                    "sweep_cut_alfa,sweep_cut_by,u0_limit_reason");
     int csvRows = 0;
     while (std::getline(csv, line))
         EXPECT_EQ(line.rfind(names.at(csvRows++) + ",", 0), 0u) << line;
@@ -184,7 +185,6 @@ TEST_F(FormsCommand, BestPatternAndCutSweepsAreNamed)
         EXPECT_EQ(rows[i]["best_at_u0_limit"], i == best) << i;
         EXPECT_EQ(rows[i]["parameter_file"], params);
         EXPECT_EQ(rows[i]["parameters"]["Ku"], 4.0);
-        EXPECT_TRUE(rows[i]["sweep_cut_alfa"].is_null());
     }
     // The binomial pattern's shape, (s + w)^3: c2 = c1 = 3, all poles at -w.
     EXPECT_EQ(rows[0]["c2"], 3.0);

@@ -139,7 +139,7 @@ private slots:
         text = kPointFile;
         text.replace(text.find("part=0.015"), 10, "part=15e-3");
         replaceFile(text);
-        QTRY_VERIFY(Bar()->isHidden());
+        QTRY_VERIFY2(Bar()->isHidden(), qPrintable(Summary()));
         QCOMPARE(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->geometry().top(), 384);
     }
 };
