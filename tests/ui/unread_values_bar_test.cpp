@@ -30,7 +30,7 @@ private:
 };
 
 // The shipped plant with part written with a point and u0 with text after it.
-const std::string kPointFile = "[Data]\nx1=1\nf0=0.5\nKu=2\nKf=1\npart=0.015\nu0=10\n"
+const std::string kPointFile = "[Data]\nx1=1\nf0=5e-1\nKu=2\nKf=1\npart=0.015\nu0=10\n"
                                "[L1P]\na2=1e-2\na1=2e-1\n[alfa]\nalfa1=5\nalfa2=15\nalfastep=5e-1\n"
                                "[Model]\nfactor=10\ntfinite=5\n";
 
