@@ -93,8 +93,12 @@ FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<con
         row.gainMarginDb = optimum.gainMarginDb;
         row.phaseMarginDeg = optimum.phaseMarginDeg;
     }
-    row.sweepCut = RunThatEndedSweep(
-        model, summarising.Summary(engine.sweepOptimum ? std::optional(engine.sweepOptimum->alfa) : std::nullopt));
+    try {
+        row.sweepCut = RunThatEndedSweep(
+            model, summarising.Summary(engine.sweepOptimum ? std::optional(engine.sweepOptimum->alfa) : std::nullopt));
+    } catch (const Exception&) {
+        // The coefficients themselves fault (a2 = 0): no run, so nothing ended the sweep early.
+    }
     if (row.u0LimitAlfa) {
         KeptRows kept;
         row.atLimit = FiguresAt(model, static_cast<float>(*row.u0LimitAlfa), withLimitResponse ? &kept : nullptr, cancel);

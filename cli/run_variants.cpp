@@ -44,17 +44,17 @@ std::optional<std::string> Refusal(const VariantTemplate& from, const std::share
     ChartRecorder chart;
     analysis::SummarisingChart summarising(chart);
     NullEvents events;
+    const ModelParameters& model = engine.Parameters();
     try {
         engine.SweepCommand(summarising, events);
+        if (!from.allowDivergence) {
+            const analysis::SweepSummary summary =
+                summarising.Summary(engine.sweepOptimum ? std::optional(engine.sweepOptimum->alfa) : std::nullopt);
+            if (const std::optional<analysis::FailedRun> failed = analysis::RunThatEndedSweep(model, summary))
+                return FormatLine("перебор оборван при alfa=%.3f — ", {failed->alfa}) + analysis::CauseText(*failed);
+        }
     } catch (const Exception& fault) {
         return "сбой перебора: " + ErrorBoxText(fault.what());
-    }
-    const ModelParameters& model = engine.Parameters();
-    if (!from.allowDivergence) {
-        const analysis::SweepSummary summary =
-            summarising.Summary(engine.sweepOptimum ? std::optional(engine.sweepOptimum->alfa) : std::nullopt);
-        if (const std::optional<analysis::FailedRun> failed = analysis::RunThatEndedSweep(model, summary))
-            return FormatLine("перебор оборван при alfa=%.3f — ", {failed->alfa}) + analysis::CauseText(*failed);
     }
     if (!from.allowNoU0Crossing && !analysis::U0CrossingOfPoints(chart.Series(kSweepControlSeries), model.u0))
         return "umax перебора не пересекает u0";
