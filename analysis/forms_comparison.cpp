@@ -62,9 +62,10 @@ FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<con
     engine.formOverride = form;
     NullChart chart;
     KeptSeries sweptUmax(chart, kSweepControlSeries);
+    SummarisingChart summarising(sweptUmax);
     StopTokenEvents events(cancel);
     try {
-        engine.SweepCommand(sweptUmax, events);
+        engine.SweepCommand(summarising, events);
     } catch (const Exception&) {
         // A sweep that faults chooses no optimum; the row says so with nulls.
     }
@@ -91,6 +92,12 @@ FormRow CompareForm(const std::filesystem::path& file, const std::shared_ptr<con
         row.trueDegreeOfStability = optimum.trueDegreeOfStability;
         row.gainMarginDb = optimum.gainMarginDb;
         row.phaseMarginDeg = optimum.phaseMarginDeg;
+    }
+    try {
+        row.sweepCut = RunThatEndedSweep(
+            model, summarising.Summary(engine.sweepOptimum ? std::optional(engine.sweepOptimum->alfa) : std::nullopt));
+    } catch (const Exception&) {
+        // The coefficients themselves fault (a2 = 0): no run, so nothing ended the sweep early.
     }
     if (row.u0LimitAlfa) {
         KeptRows kept;
@@ -184,6 +191,15 @@ const std::array<FormColumn, 7> kLimitColumns = {{
     {"u0_limit_umax", "umax при umax = u0", " umax=", 3, "", AtLimit<&DesignFigures::umax>, FormColumn::Best::None,
      true},
 }};
+
+std::vector<std::size_t> BestAtLimit(const std::vector<FormRow>& rows)
+{
+    std::vector<std::size_t> best;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].limitRank == 1)
+            best.push_back(i);
+    return best;
+}
 
 std::vector<std::size_t> BestRows(const std::vector<FormRow>& rows, const FormColumn& column)
 {

@@ -5,6 +5,7 @@
 #include "params/parameter_snapshot.h"
 #include "model/pole_pattern.h"
 #include "analysis/step_metrics.h"
+#include "analysis/sweep_summary.h"
 
 #include <array>
 #include <filesystem>
@@ -51,6 +52,8 @@ struct FormRow {
     // The place by e at the u0 limit among the rows that have one (1 the
     // smallest e; ties share a place).
     std::optional<int> limitRank;
+    // The run that ended this pattern's sweep before alfa2, if one did.
+    std::optional<FailedRun> sweepCut;
 };
 
 // The patterns compared: the four standard ones, and the custom one when the
@@ -84,6 +87,10 @@ extern const std::array<FormColumn, 9> kFormColumns;
 // The columns of the figures at the u0-limit alfa, after kFormColumns (and
 // the place by e there); all of them JSON keys.
 extern const std::array<FormColumn, 7> kLimitColumns;
+
+// The best patterns: the rows placed first by e at the u0 limit (several
+// when they tie; none when no row has a u0 limit).
+std::vector<std::size_t> BestAtLimit(const std::vector<FormRow>& rows);
 
 // The rows with the best value of the column (several when they tie); none
 // when the column marks none or no row has a value.

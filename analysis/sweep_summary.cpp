@@ -21,19 +21,6 @@ std::optional<float> NextSweptAlfa(const ModelParameters& model, const SweepSumm
     return next;
 }
 
-std::string CauseText(const FailedRun& run)
-{
-    if (!run.fault.empty())
-        return "сбой расчета: " + run.fault;
-    switch (run.cause) {
-    case FailureCause::UnstableLoop: return "неустойчив сам контур";
-    case FailureCause::UnstableSimulation: return "контур устойчив, расходится моделирование (увеличьте factor)";
-    case FailureCause::None:
-    case FailureCause::Unknown: break;
-    }
-    return "причина не установлена";
-}
-
 std::string BeyondU0Line(const SweepSummary& summary, std::optional<double> u0LimitAlfa)
 {
     const SweptPoint& optimum = *summary.optimum;
@@ -117,6 +104,32 @@ void SummarisingChart::AddPoint(int index, double x, double y, std::uint32_t col
 SweepSummary SummarisingChart::Summary(std::optional<float> optimumAlfa) const
 {
     return summariser_ ? summariser_->Summary(optimumAlfa) : SweepSummary{};
+}
+
+std::string CauseText(const FailedRun& run)
+{
+    if (!run.fault.empty())
+        return "сбой расчета: " + run.fault;
+    switch (run.cause) {
+    case FailureCause::UnstableLoop: return "неустойчив сам контур";
+    case FailureCause::UnstableSimulation: return "контур устойчив, расходится моделирование (увеличьте factor)";
+    case FailureCause::None:
+    case FailureCause::Unknown: break;
+    }
+    return "причина не установлена";
+}
+
+const char* FailureCauseKey(const FailedRun& run)
+{
+    if (!run.fault.empty())
+        return "fault";
+    switch (run.cause) {
+    case FailureCause::UnstableLoop: return "loop";
+    case FailureCause::UnstableSimulation: return "simulation";
+    case FailureCause::None:
+    case FailureCause::Unknown: break;
+    }
+    return "unknown";
 }
 
 std::optional<FailedRun> RunThatEndedSweep(const ModelParameters& model, const SweepSummary& summary)

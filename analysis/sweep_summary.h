@@ -82,6 +82,11 @@ struct FailedRun {
 };
 std::optional<FailedRun> RunThatEndedSweep(const ModelParameters& model, const SweepSummary& summary);
 
+// Why the run failed, in Russian words ("неустойчив сам контур", ...), and as
+// a key for CSV and JSON: loop, simulation, fault or unknown.
+std::string CauseText(const FailedRun& run);
+const char* FailureCauseKey(const FailedRun& run);
+
 // Whether the sweep went through its whole range and e is smallest at its
 // last value, which is the optimum: a wider range may hold a better one.
 bool MinimumAtRangeEnd(const ModelParameters& model, const SweepSummary& summary);

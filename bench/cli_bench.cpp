@@ -7,6 +7,8 @@
 // (`report --pdf FILE`, `report --html FILE`) end to end, with its size in MB.
 // A sweep of 3·10^4 alfa values plain and with its picture (`--png`, which
 // adds the sweep checks and the drawing): the difference is the picture's cost.
+// The teacher's answer table of 60 variant files drawn from a template
+// (`answers DIR --csv FILE`), to be within 2 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/child_run.h"
@@ -82,6 +84,26 @@ void BM_cli_sweep_30k_png(benchmark::State& state)
     Measure(state, {"--params", kLongSweep, "--png", kPicture, "sweep"});
 }
 
+// 60 variants of the shipped plant, drawn once by the command itself.
+const std::filesystem::path kVariants = std::filesystem::temp_directory_path() / "modalsynth-cli-bench-variants";
+
+void WriteVariants()
+{
+    const std::string templateFile = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench-template.txt").string();
+    std::ofstream(templateFile) << "[Data]\nx1=1\nf0=0.5\nKu=1..3 step 0.5\nKf=1\npart=0.01\nu0=8..25\n"
+                                   "[L1P]\na2=0.01\na1=0.15|0.2|0.25\n[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.5\n"
+                                   "[Model]\nfactor=10\ntfinite=5\n[Design]\nform=binomial|itae\n";
+    double ignored = 0;
+    RunCli({"--template", templateFile, "--count", "60", "--seed", "1", "--out", kVariants.string(), "variants"},
+           ignored);
+    std::filesystem::remove(templateFile);
+}
+
+void BM_cli_answers_60(benchmark::State& state)
+{
+    Measure(state, {"--csv", kOutput, "answers", kVariants.string()});
+}
+
 void BM_cli_report_pdf(benchmark::State& state)
 {
     MeasureReport(state, "--pdf");
@@ -100,6 +122,7 @@ BENCHMARK(BM_cli_response_json)->Iterations(1)->Repetitions(50)->ReportAggregate
 BENCHMARK(BM_cli_response_svg)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_sweep_30k)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_sweep_30k_png)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_answers_60)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -107,8 +130,10 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     WriteLongSweep();
+    WriteVariants();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (const std::string& file : {kOutput, kLongSweep, kPicture})
         std::filesystem::remove(file);
+    std::filesystem::remove_all(kVariants);
 }

@@ -45,6 +45,31 @@ std::optional<std::string> TakeSpreadOptions(CliOptions& options, const std::opt
     return std::nullopt;
 }
 
+// The options of `variants`: all four given, nothing else.
+template <typename Reject>
+std::optional<CliOptions> TakeVariantsOptions(CliOptions& options, const std::vector<std::string>& positional,
+                                              const std::optional<std::string>& seed,
+                                              const std::optional<std::string>& count, Reject reject)
+{
+    if (positional.size() != 1)
+        return reject("лишний аргумент «" + EscapedText(positional[1], 60) + "»");
+    if (!options.templateFile || !count || !seed || !options.outDir)
+        return reject("команде variants нужны --template FILE, --count N, --seed S и --out DIR");
+    if (options.params || options.csv || options.json || options.png || options.svg || options.pdf || options.html ||
+        options.envelopeCsv || options.saturate || options.student || options.group || options.variant)
+        return reject("у команды variants есть только --template, --count, --seed, --out и --strict");
+    constexpr int kMostVariants = 99;  // two digits in the file names
+    const std::optional<int> n = WholeNumber<int>(*count);
+    if (!n || *n < 1 || *n > kMostVariants)
+        return reject("--count: нужно целое число от 1 до 99, а не «" + EscapedText(*count, 60) + "»");
+    options.count = *n;
+    if (!(options.seed = WholeNumber<std::uint64_t>(*seed)))
+        return reject("--seed: нужно целое число от 0 до " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                      ", а не «" + EscapedText(*seed, 60) + "»");
+    options.command = Command::Variants;
+    return options;
+}
+
 }  // namespace
 
 std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, std::string* whyNot)
@@ -55,7 +80,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return std::nullopt;
     };
     CliOptions options;
-    std::optional<std::string> spreadPercent, samples, seed, form;
+    std::optional<std::string> spreadPercent, samples, seed, form, count;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -78,6 +103,9 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--group" ? &options.group
                                              : arg == "--variant" ? &options.variant
                                              : arg == "--form" ? &form
+                                             : arg == "--template" ? &options.templateFile
+                                             : arg == "--count" ? &count
+                                             : arg == "--out" ? &options.outDir
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -87,6 +115,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             *target = args[++i];
         } else if (arg == "--saturate") {
             options.saturate = true;
+        } else if (arg == "--strict") {
+            options.strict = true;
         } else if (arg == "--") {
             positional.insert(positional.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
             break;
@@ -99,9 +129,16 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
 
     if (positional.empty())
         return reject("не указана команда");
+    const std::string& command = positional[0];
+    if (command != "variants" && (options.templateFile || count || options.outDir))
+        return reject("--template, --count и --out бывают только у команды variants");
+    if (command == "variants") {
+        if (spreadPercent || samples || form)
+            return reject("у команды variants есть только --template, --count, --seed, --out и --strict");
+        return TakeVariantsOptions(options, positional, seed, count, reject);
+    }
     if (const std::optional<std::string> why = TakeSpreadOptions(options, spreadPercent, samples, seed))
         return reject(*why);
-    const std::string& command = positional[0];
     if (form) {
         const auto known = std::find(kPoleFormKeys.begin(), kPoleFormKeys.end(), *form);
         if (known == kPoleFormKeys.end())
@@ -160,6 +197,17 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             options.reportAlfaGiven = true;
             options.typedAlfa = positional[1];
         }
+        return options;
+    }
+    if (command == "answers") {
+        if (positional.size() < 2)
+            return reject("команде answers нужен хотя бы один файл параметров или папка");
+        if (!options.csv)
+            return reject("команде answers нужен --csv FILE");
+        if (options.params || options.png || options.svg)
+            return reject("у команды answers нет --params, --png и --svg");
+        options.command = Command::Answers;
+        options.inputs.assign(positional.begin() + 1, positional.end());
         return options;
     }
     if (command == "forms") {

@@ -10,7 +10,7 @@
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Coefficients, Sweep, Response, Margins, Report, Forms };
+enum class Command { Help, Coefficients, Sweep, Response, Margins, Report, Forms, Answers, Variants };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -33,6 +33,13 @@ struct CliOptions {
     std::optional<std::string> student, group, variant;
     // Coefficients, sweep, response and report: the pole pattern over the file's.
     std::optional<PoleForm> form;
+    // Every command: a value of the parameter file that is not read is an error.
+    bool strict = false;
+    // Answers: the parameter files and folders (each folder's *.txt files).
+    std::vector<std::string> inputs;
+    // Variants: the template, how many files, the seed (in `seed`) and the folder written.
+    std::optional<std::string> templateFile, outDir;
+    int count = 0;
 };
 
 inline constexpr const char* kUsage =
@@ -44,6 +51,8 @@ inline constexpr const char* kUsage =
     "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... [--saturate] [--spread P [--samples N]\n"
     "                      [--seed S]] [--student NAME] [--group G] [--variant V] report [ALFA]\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
+    "       modalsynth-cli [--strict] --csv FILE [--json FILE] answers FILE|DIR...\n"
+    "       modalsynth-cli --template FILE --count N --seed S --out DIR variants\n"
     "       modalsynth-cli --help\n"
     "\n"
     "Synthesises a controller by the modal method, as the modalsynth window does,\n"
@@ -60,6 +69,8 @@ inline constexpr const char* kUsage =
     "  forms              the pole patterns (binomial, Butterworth, ITAE, Bessel, and the file's\n"
     "                     custom one) side by side: each one's sweep optimum, exact u0 limit,\n"
     "                     and e, umax, overshoot, 5 % settling, true degree of stability there\n"
+    "  answers FILE|DIR...  one CSV row (and JSON object) of answers per parameter file (a folder: its *.txt)\n"
+    "  variants           N parameter files variant-01.txt... from a template whose values may be ranges\n"
     "  --form NAME        coefficients, sweep, response, report: the pole pattern (binomial,\n"
     "                     butterworth, itae, bessel, custom) over the file's [Design] form\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"
@@ -74,6 +85,8 @@ inline constexpr const char* kUsage =
     "  --spread P         response, report: a2, a1, Ku and part varied by +-P % (0 <= P < 100):\n"
     "                     16 corners and N samples (--samples, default 200) from seed S\n"
     "                     (--seed, default 17); --envelope-csv FILE writes t,y_min,y_max,u_min,u_max\n"
+    "  --strict           every command: a parameter value that is not read is an error (status 2)\n"
+    "  --template FILE, --count N, --seed S, --out DIR  variants: the template, N, the seed, the folder\n"
     "  --png FILE         the chart as a PNG picture (sweep: 742 x 337)\n"
     "  --svg FILE         the chart as an SVG picture\n"
     "  --pdf FILE         report: the report as PDF (A4, the parameter file and the JSON attached)\n"

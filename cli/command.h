@@ -48,5 +48,8 @@ int RunResponse(CommandContext& context);
 int RunMargins(CommandContext& context);
 int RunReport(CommandContext& context);
 int RunForms(CommandContext& context);
+// Commands on many parameter files, without the engine of one.
+int RunAnswers(const CliOptions& options);
+int RunVariants(const CliOptions& options);
 
 }  // namespace modalsynth::cli

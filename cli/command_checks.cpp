@@ -4,6 +4,9 @@
 #include "model/coefficients.h"
 #include "params/escaped_text.h"
 #include "engine/failure_reason.h"
+#include "output/exit_error.h"
+#include "params/number_text.h"
+#include "params/parameter_warnings.h"
 #include "model/pole_pattern.h"
 #include "params/shortest_text.h"
 
@@ -27,6 +30,17 @@ bool AcceptDesignAlfa(float alfa, const std::string& typed)
         return true;
     std::cerr << "alfa должна быть больше 0 (дано " << EscapedText(typed, 60) << ")\n";
     return false;
+}
+
+void RefuseUnreadValues(const ParameterSnapshot& snapshot)
+{
+    std::string keys;
+    for (const UnreadValue& unread : FindUnreadValues(snapshot, DecimalSeparator()))
+        keys += (keys.empty() ? "" : ", ") + ("[" + std::string(unread.spec->section) + "] " +
+                                              std::string(unread.spec->key));
+    if (!keys.empty())
+        throw ExitError(kExitError, "--strict: в файле «" + EscapedText(snapshot.file.string()) +
+                                        "» не прочитаны значения: " + keys);
 }
 
 void StopOnParameterFault(const ModelParameters& model, float firstAlfa, const std::filesystem::path& file)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "model/model_state.h"
+#include "params/parameter_snapshot.h"
 
 #include <filesystem>
 #include <string>
@@ -21,6 +22,11 @@ bool AcceptDesignAlfa(float alfa, const std::string& typed);
 // incomputable, as the sweep stops on them), one line on standard error
 // names the fault, the plant's values and the parameter file, and the fault is thrown (status 2).
 // Returns when they compute (the results failed for another reason).
+// With --strict: a value of the text that is present but not read (its
+// warning already on standard error) is an error naming every such key
+// (status 2).
+void RefuseUnreadValues(const ParameterSnapshot& snapshot);
+
 void StopOnParameterFault(const ModelParameters& model, float firstAlfa, const std::filesystem::path& file);
 
 }  // namespace modalsynth::cli

@@ -6,6 +6,7 @@
 // loaded only when --png, --svg, --pdf or --html is given.
 #include "cli/cli_options.h"
 #include "cli/command.h"
+#include "cli/command_checks.h"
 #include "engine/error_text.h"
 #include "output/exit_error.h"
 #include "params/number_text.h"
@@ -27,6 +28,10 @@ using namespace modalsynth;
 
 int Run(const cli::CliOptions& options)
 {
+    if (options.command == cli::Command::Answers)
+        return cli::RunAnswers(options);
+    if (options.command == cli::Command::Variants)
+        return cli::RunVariants(options);
     std::filesystem::path paramFile;
     if (options.params) {
         cli::CheckGivenParameterFile(*options.params);
@@ -56,6 +61,8 @@ int Run(const cli::CliOptions& options)
         context.parameterFileRead = formats::FileRead(snapshot);
         for (const std::string& warning : ParameterWarnings(snapshot, DecimalSeparator()))
             std::cerr << warning << '\n';
+        if (context.options.strict)
+            cli::RefuseUnreadValues(snapshot);
     };
 
     switch (options.command) {
@@ -65,6 +72,8 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Margins: return cli::RunMargins(context);
     case cli::Command::Report: return cli::RunReport(context);
     case cli::Command::Forms: return cli::RunForms(context);
+    case cli::Command::Answers:
+    case cli::Command::Variants:
     case cli::Command::Help: break;
     }
     return 0;

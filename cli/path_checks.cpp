@@ -41,6 +41,11 @@ void CheckGivenParameterFile(const std::string& path)
 
 void CheckOutputsApart(const CliOptions& options, const std::filesystem::path& parameterFile)
 {
+    CheckOutputsApart(options, std::vector<std::filesystem::path>{parameterFile});
+}
+
+void CheckOutputsApart(const CliOptions& options, const std::vector<std::filesystem::path>& parameterFiles)
+{
     std::vector<std::pair<const char*, const std::string*>> outputs;
     for (const auto& [name, path] : {std::pair("--csv", &options.csv), std::pair("--json", &options.json),
                                      std::pair("--png", &options.png), std::pair("--svg", &options.svg),
@@ -48,13 +53,16 @@ void CheckOutputsApart(const CliOptions& options, const std::filesystem::path& p
                                      std::pair("--pdf", &options.pdf), std::pair("--html", &options.html)})
         if (*path && !(*path)->empty())  // an empty path is refused when the file is opened
             outputs.emplace_back(name, &**path);
-    const FileIdentity parameters = IdentityOf(parameterFile);
+    std::vector<FileIdentity> parameters;
+    for (const std::filesystem::path& file : parameterFiles)
+        parameters.push_back(IdentityOf(file));
     std::vector<FileIdentity> identities;
     for (const auto& [name, path] : outputs) {
         const FileIdentity identity = IdentityOf(*path);
-        if (identity.SameFileAs(parameters))
-            throw ExitError(kExitUsage, std::string(name) + " " + ShownPath(*path) +
-                                            " — это файл параметров; он не будет перезаписан");
+        for (const FileIdentity& input : parameters)
+            if (identity.SameFileAs(input))
+                throw ExitError(kExitUsage, std::string(name) + " " + ShownPath(*path) +
+                                                " — это файл параметров; он не будет перезаписан");
         for (std::size_t i = 0; i < identities.size(); ++i)
             if (identity.SameFileAs(identities[i]))
                 throw ExitError(kExitUsage, std::string(outputs[i].first) + " и " + name + " указывают на один и тот же файл " +

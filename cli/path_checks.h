@@ -4,6 +4,7 @@
 #include "cli/cli_options.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace modalsynth::cli {
 
@@ -16,5 +17,7 @@ void CheckGivenParameterFile(const std::string& path);
 // link). Devices (/dev/null) are exempt, since writing them replaces
 // nothing. Else an ExitError with status 64 naming the options and the path.
 void CheckOutputsApart(const CliOptions& options, const std::filesystem::path& parameterFile);
+// The same with several parameter files read.
+void CheckOutputsApart(const CliOptions& options, const std::vector<std::filesystem::path>& parameterFiles);
 
 }  // namespace modalsynth::cli

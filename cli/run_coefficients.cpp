@@ -3,14 +3,13 @@
 #include "cli/command.h"
 
 #include "output/exit_error.h"
-#include "output/standard_streams.h"
+#include "cli/command_line_alfa.h"
 
 namespace modalsynth::cli {
 
 int RunCoefficients(CommandContext& context)
 {
-    StderrMessages messages;
-    return context.engine.CoefficientCommand(context.options.typedAlfa, messages) ? 0 : kExitMessage;
+    return CommandLineCoefficients(context.engine, context.options.typedAlfa) ? 0 : kExitMessage;
 }
 
 }  // namespace modalsynth::cli

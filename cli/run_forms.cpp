@@ -8,6 +8,7 @@
 #include "analysis/forms_comparison.h"
 #include "params/log_format.h"
 #include "formats/optional_json.h"
+#include "formats/parameters_json.h"
 #include "analysis/parallel_for.h"
 #include "output/standard_streams.h"
 #include "cli/command_checks.h"
@@ -92,7 +93,9 @@ int RunForms(CommandContext& context)
     csv += ",u0_limit_rank";
     for (const FormColumn& column : kLimitColumns)
         csv += std::string(",") + column.key;
-    csv += ",u0_limit_reason\n";
+    csv += ",sweep_cut_alfa,sweep_cut_by,u0_limit_reason\n";
+    const std::vector<std::size_t> best = analysis::BestAtLimit(rows);
+    const nlohmann::json parameters = formats::ParametersJson(model, context.parameterFileRead);
     nlohmann::json json = nlohmann::json::array();
     std::vector<std::string> limitLines(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -112,13 +115,37 @@ int RunForms(CommandContext& context)
                             ? FormName(row.form) + ": нет (" + row.noLimitReason.value_or("") + ")"
                             : (row.limitRank ? std::to_string(*row.limitRank) + ". " : std::string()) +
                                   FormName(row.form) + ":" + FormatLine(" alfa(u0)=%.4f", {*row.u0LimitAlfa}) + figures;
+        // A sweep cut short, then the reason for no u0 limit, last as it is quoted text.
+        csv += ',' + (row.sweepCut ? CsvNumber(row.sweepCut->alfa) + ',' + analysis::FailureCauseKey(*row.sweepCut)
+                                   : std::string(","));
         csv += ',' + (row.noLimitReason ? '"' + *row.noLimitReason + '"' : std::string()) + '\n';
         object["u0_limit_reason"] = formats::OptionalJson(row.noLimitReason);
+        // The shape, the margins at the optimum, a sweep cut short, the best
+        // mark and the parameters read, beside the keys above.
+        object["c2"] = row.shape.c2;
+        object["c1"] = row.shape.c1;
+        object["sigma"] = row.sigma;
+        object["gain_margin_db"] = formats::OptionalJson(row.gainMarginDb);
+        object["phase_margin_deg"] = formats::OptionalJson(row.phaseMarginDeg);
+        object["sweep_cut_alfa"] = row.sweepCut ? nlohmann::json(row.sweepCut->alfa) : nlohmann::json();
+        object["sweep_cut_by"] = row.sweepCut ? nlohmann::json(analysis::FailureCauseKey(*row.sweepCut)) : nlohmann::json();
+        object["best_at_u0_limit"] = std::find(best.begin(), best.end(), i) != best.end();
+        object.update(parameters);
         json.push_back(object);
     }
     log.AppendLine("При наибольшей alfa из 4 значащих цифр с umax ≤ u0, по возрастанию e (* — лучшее в столбце):");
     for (const std::size_t i : LimitOrder(rows))
         log.AppendLine(limitLines[i]);
+    for (const FormRow& row : rows)
+        if (row.sweepCut)
+            log.AppendLine("Перебор оборван: " + FormName(row.form) + FormatLine(" при alfa=%.3f — ", {row.sweepCut->alfa}) +
+                           analysis::CauseText(*row.sweepCut));
+    std::string bestNames;
+    for (const std::size_t i : best)
+        bestNames += (bestNames.empty() ? "" : ", ") + FormName(rows[i].form);
+    log.AppendLine(best.empty() ? std::string("Лучшее распределение при umax = u0: нет (ни у одного нет предела u0)")
+                                : "Лучшее распределение при umax = u0 (наименьшая e): " + bestNames +
+                                      FormatLine(" (e=%.5f)", {*rows[best.front()].atLimit->e}));
     if (context.csv)
         context.csv->Write(csv);
     if (context.json)

@@ -4,6 +4,7 @@
 // PDF and HTML, laid out by the picture module. Standard error warns about the
 // sweep's result as `sweep` does.
 #include "cli/command.h"
+#include "cli/command_line_alfa.h"
 
 #include "output/exit_error.h"
 #include "report/report_content.h"
@@ -59,8 +60,7 @@ ReportIdentity ReportIdentityOf(const CliOptions& options, const ParameterSnapsh
 int RunReport(CommandContext& context)
 {
     if (context.options.reportAlfaGiven) {
-        StderrMessages messages;
-        if (!context.engine.TakeTypedAlfa(context.options.typedAlfa, messages) ||
+        if (!TakeCommandLineAlfa(context.engine, context.options.typedAlfa) ||
             !AcceptDesignAlfa(context.engine.alfa, context.options.typedAlfa))
             return kExitMessage;
     }

@@ -2,6 +2,7 @@
 // response ALFA: the design for one alfa: the report on standard output, the
 // trajectory as CSV (streamed), the report as JSON, the chart as pictures.
 #include "cli/command.h"
+#include "cli/command_line_alfa.h"
 
 #include "output/exit_error.h"
 #include "formats/parameters_json.h"
@@ -47,8 +48,7 @@ int RunResponse(CommandContext& context)
 {
     SynthesisEngine& engine = context.engine;
     engine.LoadParameters();
-    StderrMessages messages;
-    if (!engine.TakeTypedAlfa(context.options.typedAlfa, messages) ||
+    if (!TakeCommandLineAlfa(engine, context.options.typedAlfa) ||
         !AcceptDesignAlfa(engine.alfa, context.options.typedAlfa))
         return kExitMessage;
     WarnAboutRunLength(engine.Parameters());

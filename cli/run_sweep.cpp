@@ -3,6 +3,7 @@
 // the sweep and its checks as JSON, and the chart as pictures. Standard error
 // warns where the optimum breaks the limit u0 and where the range falls short.
 #include "cli/command.h"
+#include "output/exit_error.h"
 
 #include "engine/null_sinks.h"
 #include "formats/parameters_json.h"
@@ -27,6 +28,8 @@ int RunSweep(CommandContext& context)
         progress.emplace(analysis::SweptAlfas(*model).size(), PassesPerRun(model->tfinite, model->dt));
     try {
         context.engine.SweepCommand(chart, events);
+    } catch (const ExitError&) {
+        throw;  // the parameters refused (--strict): no point was plotted, nothing is written
     } catch (...) {
         // The points plotted before a fault are a result; a picture of them is not drawn.
         if (context.csv) {

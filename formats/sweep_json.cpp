@@ -44,11 +44,7 @@ json FailedRunJson(const std::optional<analysis::FailedRun>& run)
 {
     if (!run)
         return nullptr;
-    const char* cause = !run->fault.empty()                                          ? "fault"
-                        : run->cause == analysis::FailureCause::UnstableLoop       ? "loop"
-                        : run->cause == analysis::FailureCause::UnstableSimulation ? "simulation"
-                                                                                   : "unknown";
-    return {{"alfa", run->alfa}, {"cause", cause}, {"fault", run->fault.empty() ? json(nullptr) : json(run->fault)}};
+    return {{"alfa", run->alfa}, {"cause", analysis::FailureCauseKey(*run)}, {"fault", run->fault.empty() ? json(nullptr) : json(run->fault)}};
 }
 
 }  // namespace

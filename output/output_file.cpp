@@ -179,6 +179,11 @@ void OutputFile::Replace()
 
 void CommitAll(std::initializer_list<OutputFile*> files)
 {
+    CommitAll(std::span<OutputFile* const>(files.begin(), files.size()));
+}
+
+void CommitAll(std::span<OutputFile* const> files)
+{
     for (OutputFile* file : files)
         if (file != nullptr)
             file->Close();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,7 +34,7 @@ public:
     void Write(std::string_view bytes);
 
 private:
-    friend void CommitAll(std::initializer_list<OutputFile*> files);
+    friend void CommitAll(std::span<OutputFile* const> files);
     void Close();
     void Replace();
     void LinkUnnamed();
@@ -56,5 +57,6 @@ private:
 // (a full disk) leaves all targets as they were. Throws an ExitError with
 // status 2 naming the file and the reason.
 void CommitAll(std::initializer_list<OutputFile*> files);
+void CommitAll(std::span<OutputFile* const> files);
 
 }  // namespace modalsynth

@@ -116,6 +116,26 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
     chartHeight_ = ui_->Chart1->height();
     memoTop_ = ui_->Memo1->y();
     memoBottomMargin_ = height() - ui_->Memo1->geometry().bottom() - 1;
+
+    // Values of the file that are not read show at once, over the log, which stays as it is.
+    unreadBar_ = new UnreadValuesBar(this);
+    connect(unreadBar_, &UnreadValuesBar::VisibilityChanged, this, &TForm1::LayOutLog);
+    connect(unreadBar_, &UnreadValuesBar::DetailsRequested, this, [this] {
+        std::string details;
+        for (const std::string& line : unreadBar_->Warnings())
+            details += (details.empty() ? "" : "\n") + line;
+        presenter_->ShowMessage(details);
+    });
+    connect(unreadBar_, &UnreadValuesBar::FixRequested, this, [this] {
+        // The editor's rewrite into the regional spelling, saved at once.
+        OpenParameterEditor();
+        if (editor_ != nullptr && editor_->Document().CanRewriteInRegionalFormat()) {
+            editor_->RewriteInRegionalFormat();
+            editor_->Save();
+        }
+    });
+    unreadBar_->Watch(parameters_.file);
+    LayOutLog();
     move(kStoredPosition);
     ui_->Button1->setFocus();
 }
@@ -260,6 +280,7 @@ void TForm1::OpenParameterEditor()
                 RunHandler([&] {
                     parameters_ = file;
                     KeepInputs(this, {parameters_.file});
+                    unreadBar_->Watch(parameters_.file);
                     if (response_ != nullptr)
                         response_->ParametersSaved(file);
                 });
@@ -317,7 +338,20 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     ui_->Chart1->setGeometry(0, 0, width(), chartHeight_);
-    ui_->Memo1->setGeometry(0, memoTop_, width(), std::max(0, height() - memoTop_ - memoBottomMargin_));
+    LayOutLog();
+}
+
+void TForm1::LayOutLog()
+{
+    int top = memoTop_;
+    if (unreadBar_ != nullptr && !unreadBar_->isHidden()) {
+        const int barHeight = unreadBar_->heightForWidth(width()) > 0 ? unreadBar_->heightForWidth(width())
+                                                                       : unreadBar_->sizeHint().height();
+        unreadBar_->setGeometry(0, memoTop_, width(), barHeight);
+        unreadBar_->raise();
+        top += barHeight;
+    }
+    ui_->Memo1->setGeometry(0, top, width(), std::max(0, height() - top - memoBottomMargin_));
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

@@ -11,6 +11,7 @@
 #include "ui/report_saver.h"
 #include "ui/response_window.h"
 #include "ui/sweep_checks_runner.h"
+#include "ui/unread_values_bar.h"
 #include "engine/synthesis_engine.h"
 
 #include <QMenu>
@@ -55,6 +56,8 @@ public:
     ResponseWindow* Response() const { return response_; }
     // "Отчёт…" of the chart's menu and of the window "Переходный процесс".
     ReportSaver* Reports() const { return reports_; }
+    // The bar over the log naming the parameter file's values not read.
+    UnreadValuesBar& UnreadValues() { return *unreadBar_; }
     // The checks of the last sweep (the exact u0 limit, the Euler check).
     SweepChecksRunner& SweepChecks() { return sweepChecks_; }
     // The swept alfa nearest to `alfa`, of the last sweep's points.
@@ -87,6 +90,8 @@ private:
     // On the window's thread, once the sweep's thread has ended, with what its points say about u0.
     void FinishSweep(std::exception_ptr fault, const modalsynth::analysis::SweepSummary& summary);
     void StopSweep();
+    // The log below the chart, and below the unread values' bar when it shows.
+    void LayOutLog();
     class SweepPump;
 
     std::unique_ptr<Ui::TForm1> ui_;
@@ -114,6 +119,7 @@ private:
     QMenu* popupMenu1_;
     ReportSaver* reports_;
     QShortcut* stopShortcut_;
+    UnreadValuesBar* unreadBar_ = nullptr;
     // Stored layout: what stays fixed while the window is resized.
     int chartHeight_;
     int memoTop_;

@@ -87,7 +87,8 @@ TEST_F(CliProcess, MessageGoesToStandardErrorWithStatusOne)
     const Outcome outcome = Run({"--params", Params(test::kExampleFile), "coefficients", "abc"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, kExampleEcho);
-    EXPECT_EQ(outcome.err, "Надо указать степень устойчивости\n");
+    // The message, then the text refused and why.
+    EXPECT_EQ(outcome.err, "Надо указать степень устойчивости\n«abc» — не число\n");
 }
 
 TEST_F(CliProcess, FaultGoesToStandardErrorWithThePeriodAndStatusTwo)
@@ -162,6 +163,82 @@ TEST_F(CliProcess, ValueWithTheOtherSeparatorIsWarnedAbout)
               std::string::npos)
         << outcome.err;
     EXPECT_EQ(Run({"--params", Params(test::kExampleFile), "coefficients", "10"}).err, "");  // not under "."
+}
+
+// ALFA on the command line reads with the regional separator or a point,
+// whichever it is written with; the same value gives the same output.
+TEST_F(CliProcess, AlfaReadsWithTheRegionalSeparatorOrAPoint)
+{
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
+    const std::string file = Params(test::kExampleFile);
+    const Outcome reference = Run({"--params", file, "coefficients", "10.5"}, "LC_ALL=C.UTF-8");
+    ASSERT_EQ(reference.status, 0);
+    EXPECT_NE(reference.out.find("Для степени устойчивости alfa=10.50000 Ke="), std::string::npos) << reference.out;
+    const std::string comma = std::string("LC_ALL=") + test::kCommaLocale;
+    for (const std::string typed : {"10.5", "10,5", " 10.5 ", "1.05e1", "1,05E+1"}) {
+        const Outcome outcome = Run({"--params", Params("[Data]\nx1=1\nf0=0,5\nKu=2\nKf=1\npart=0,01\nu0=10\n"
+                                                          "[L1P]\na2=0,01\na1=0,2\n[Model]\nfactor=10\ntfinite=5\n"),
+                                     "coefficients", typed},
+                                    comma);
+        EXPECT_EQ(outcome.status, 0) << typed << ": " << outcome.err;
+        EXPECT_EQ(outcome.out, reference.out) << typed;
+        EXPECT_EQ(outcome.err, "") << typed;
+    }
+    // response takes the same reading.
+    const Outcome response = Run({"--params", file, "response", "10.5"}, comma);
+    EXPECT_EQ(response.status, 0) << response.err;
+}
+
+// A refused ALFA: the message, then the text and why on the next line.
+TEST_F(CliProcess, RefusedAlfaGetsItsReason)
+{
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
+    const std::string file = Params(test::kExampleFile);
+    const std::string comma = std::string("LC_ALL=") + test::kCommaLocale;
+    const struct {
+        const char* typed;
+        std::string environment;
+    } cases[] = {{"10,5x", comma}, {"10.5.1", comma}, {"10,5", "LC_ALL=C.UTF-8"}, {"", comma}};
+    for (const auto& [typed, environment] : cases) {
+        const Outcome outcome = Run({"--params", file, "coefficients", typed}, environment);
+        EXPECT_EQ(outcome.status, 1) << typed;
+        // After the warnings about the file's values written with a point.
+        EXPECT_TRUE(outcome.err.ends_with(std::string("Надо указать степень устойчивости\n«") + typed +
+                                          "» — не число\n"))
+            << outcome.err;
+    }
+}
+
+// --strict: a value present but not read is an error naming it, for every
+// command; the warnings stand before it, and no output file is written.
+TEST_F(CliProcess, StrictRefusesAValueNotRead)
+{
+    MODALSYNTH_SKIP_WITHOUT_LOCALE(test::kCommaLocale);
+    // The example with every fraction but part's written without a separator:
+    // part=0.01 alone is unread under a decimal comma.
+    const std::string file = Params("[Data]\nx1=1\nf0=5e-1\nKu=2\nKf=1\npart=0.01\nu0=10\n[L1P]\na2=1e-2\na1=2e-1\n"
+                                    "[alfa]\nalfa1=5\nalfa2=15\nalfastep=5e-1\n[Model]\nfactor=10\ntfinite=5\n");
+    const std::string comma = std::string("LC_ALL=") + test::kCommaLocale;
+    const std::string csv = (dir.Path() / "out.csv").string();
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"coefficients", "10"}, {"--csv", csv, "sweep"}, {"response", "10"}, {"margins"}, {"forms"}}) {
+        std::vector<std::string> args{"--strict", "--params", file};
+        args.insert(args.end(), command.begin(), command.end());
+        const Outcome strict = Run(args, comma);
+        EXPECT_EQ(strict.status, 2) << command.back();
+        EXPECT_NE(strict.err.find("Предупреждение: [Data] part=0.01 не прочитано"), std::string::npos);
+        EXPECT_TRUE(strict.err.ends_with("» не прочитаны значения: [Data] part\n")) << strict.err;
+        EXPECT_FALSE(std::filesystem::exists(csv));
+    }
+    // Under a point the same file reads clean, and --strict changes nothing.
+    const Outcome clean = Run({"--strict", "--params", file, "coefficients", "10"});
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, kExampleEcho + "Для степени устойчивости alfa=10.00000 Ke=5.00000 b2=0.01000 b1=0.20000\n");
+    EXPECT_EQ(clean.err, "");
+    // Several values are named in the file's order.
+    const Outcome two = Run({"--strict", "--params", Params("[Data]\nKu=2x\nu0=abc\n"), "coefficients", "10"});
+    EXPECT_EQ(two.status, 2);
+    EXPECT_TRUE(two.err.ends_with("не прочитаны значения: [Data] Ku, [Data] u0\n")) << two.err;
 }
 
 TEST_F(CliProcess, SweepPrintsTheLogAndWritesThePoints)

@@ -33,11 +33,21 @@ TEST_F(FormsCommand, EachRowsOptimumIsTheSweepsWithThatPattern)
     ASSERT_TRUE(rows.is_array());
     ASSERT_EQ(rows.size(), 4u);
     const std::vector<std::string> names{"binomial", "butterworth", "itae", "bessel"};
-    const std::vector<std::string> keys{"e",
+    const std::vector<std::string> keys{"best_at_u0_limit",
+                                        "c1",
+                                        "c2",
+                                        "e",
                                         "form",
+                                        "gain_margin_db",
                                         "optimum_alfa",
                                         "overshoot_percent",
+                                        "parameter_file",
+                                        "parameters",
+                                        "phase_margin_deg",
                                         "settling_time_5",
+                                        "sigma",
+                                        "sweep_cut_alfa",
+                                        "sweep_cut_by",
                                         "true_degree_of_stability",
                                         "u0_limit_alfa",
                                         "u0_limit_e",
@@ -94,7 +104,8 @@ TEST_F(FormsCommand, EachRowsOptimumIsTheSweepsWithThatPattern)
     EXPECT_EQ(line, "form,c2,c1,sigma,optimum_alfa,u0_limit_alfa,e,umax,overshoot_percent,settling_time_5,"
                     "true_degree_of_stability,gain_margin_db,phase_margin_deg,u0_limit_rank,u0_limit_e,"
                     "u0_limit_overshoot_percent,u0_limit_settling_time_5,u0_limit_gain_margin_db,"
-                    "u0_limit_phase_margin_deg,u0_limit_true_degree_of_stability,u0_limit_umax,u0_limit_reason");
+                    "u0_limit_phase_margin_deg,u0_limit_true_degree_of_stability,u0_limit_umax,"
+                    "sweep_cut_alfa,sweep_cut_by,u0_limit_reason");
     int csvRows = 0;
     while (std::getline(csv, line))
         EXPECT_EQ(line.rfind(names.at(csvRows++) + ",", 0), 0u) << line;
@@ -152,6 +163,57 @@ TEST_F(FormsCommand, TheLabVariantIsRankedAtEachPatternsU0Limit)
     std::getline(csv, line);
     std::getline(csv, line);
     EXPECT_TRUE(line.ends_with(",,,,,,,,,\"umax не превышает u0 на всем переборе\"")) << line;
+}
+
+// The best pattern at the u0 limit is named, a sweep cut short shows where
+// and why (as `sweep --json` reports its failed run), and the JSON carries
+// the shape, the margins and the parameters read.
+TEST_F(FormsCommand, BestPatternAndCutSweepsAreNamed)
+{
+    const std::string lab = "[Data]\nx1=1\nKu=4\npart=0.01\nu0=20\n[L1P]\na2=0.05\na1=0.6\n"
+                            "[alfa]\nalfa1=1\nalfa2=30\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=8\n";
+    const std::string params = dir.Write("lab.txt", lab).string();
+    const test::CliOutcome forms = test::RunCli({"--params", params, "--json", In("forms.json"), "forms"}, streams.Path());
+    ASSERT_EQ(forms.status, 0) << forms.err;
+    const json rows = json::parse(test::FileBytes(In("forms.json")));
+    const std::vector<std::string> names{"биномиальное", "Баттерворта", "ITAE", "Бесселя"};
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        if (rows[i]["u0_limit_e"].get<double>() < rows[best]["u0_limit_e"].get<double>())
+            best = i;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["best_at_u0_limit"], i == best) << i;
+        EXPECT_EQ(rows[i]["parameter_file"], params);
+        EXPECT_EQ(rows[i]["parameters"]["Ku"], 4.0);
+    }
+    // The binomial pattern's shape, (s + w)^3: c2 = c1 = 3, all poles at -w.
+    EXPECT_EQ(rows[0]["c2"], 3.0);
+    EXPECT_EQ(rows[0]["c1"], 3.0);
+    EXPECT_EQ(rows[0]["sigma"], 1.0);
+    EXPECT_NE(forms.out.find("\nЛучшее распределение при umax = u0 (наименьшая e): " + names[best] + " (e="),
+              std::string::npos)
+        << forms.out;
+
+    // One integration step per lag time constant: the simulation diverges within the range.
+    std::string coarse = lab;
+    coarse.replace(coarse.find("factor=10"), 9, "factor=1");
+    const std::string cut = dir.Write("coarse.txt", coarse).string();
+    const test::CliOutcome cutForms =
+        test::RunCli({"--params", cut, "--json", In("cut.json"), "--csv", In("cut.csv"), "forms"}, streams.Path());
+    ASSERT_EQ(cutForms.status, 0) << cutForms.err;
+    const json cutRow = json::parse(test::FileBytes(In("cut.json")))[0];
+    const test::CliOutcome sweep = test::RunCli({"--params", cut, "--json", In("sweep.json"), "sweep"}, streams.Path());
+    const json failed = json::parse(test::FileBytes(In("sweep.json")))["failed_run"];
+    ASSERT_FALSE(failed.is_null());
+    EXPECT_EQ(cutRow["sweep_cut_alfa"], failed["alfa"]);
+    EXPECT_EQ(cutRow["sweep_cut_by"], failed["cause"]);
+    EXPECT_NE(cutForms.out.find("\nПеребор оборван: биномиальное при alfa="), std::string::npos) << cutForms.out;
+    std::istringstream csv(test::FileBytes(In("cut.csv")));
+    std::string header, first;
+    std::getline(csv, header);
+    std::getline(csv, first);
+    EXPECT_TRUE(header.ends_with(",sweep_cut_alfa,sweep_cut_by,u0_limit_reason")) << header;
+    EXPECT_NE(first.find("," + failed["cause"].get<std::string>() + ","), std::string::npos) << first;
 }
 
 TEST_F(FormsCommand, ACustomPatternIsAFifthRow)

@@ -126,7 +126,7 @@ TEST_F(OutputSafety, FaultOrFailureKeepsThePreviousFiles)
         {"alfa_not_above_zero", Joined({"--params", params, "response", "0"}, AllOutputs()), 1, {},
          "alfa должна быть больше 0 (дано 0)\n"},
         {"not_a_number", Joined({"--params", params, "response", "abc"}, AllOutputs()), 1, {},
-         "Надо указать степень устойчивости\n"},
+         "Надо указать степень устойчивости\n«abc» — не число\n"},
         // The points plotted before the fault are written; no picture of them.
         {"sweep_fault", Joined({"--params", sweepFault, "sweep"}, sweepOutputs), 2, {"out.csv"},
          "Floating point division by zero.\n"},

@@ -200,7 +200,7 @@ TEST_F(ResponseCommand, TypedAlfaAndFaultsAsInTheCoefficientCommand)
 {
     const std::string params = dir.Write("params.txt", kShipped).string();
     EXPECT_EQ(Run(params, "abc"), 1);
-    EXPECT_EQ(ReadText(dir.Path() / "err"), "Надо указать степень устойчивости\n");
+    EXPECT_EQ(ReadText(dir.Path() / "err"), "Надо указать степень устойчивости\n«abc» — не число\n");
     // alfa <= 0 is refused before anything is computed, as in the window.
     EXPECT_EQ(Run(params, "0"), 1);
     EXPECT_EQ(ReadText(dir.Path() / "err"), "alfa должна быть больше 0 (дано 0)\n");
