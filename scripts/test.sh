@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is needed, builds, and runs the whole test suite in four
+# Installs what is needed, builds, and runs the whole test suite in five
 # stages, each timed:
 #   1. the Debian package, which is also the plain build: dpkg-buildpackage
 #      builds the program, its tests and its benchmarks with Debian's flags,
@@ -10,7 +10,9 @@
 #      install;
 #   3. the tests built with AddressSanitizer and UndefinedBehaviorSanitizer;
 #   4. a short run of every fuzz target (FUZZ_SECONDS each, default 20) from
-#      the corpus kept in tests/fuzz/corpus.
+#      the corpus kept in tests/fuzz/corpus;
+#   5. the browser build (scripts/build-web.sh), its JavaScript API under Node
+#      and the page in headless Chromium, both against stage 2's command line.
 # Every stage runs even when an earlier one failed. The closing line counts
 # the tests from their own results: CTest's JUnit reports, each build, install,
 # autopkgtest and fuzz target by its exit status.
@@ -71,6 +73,25 @@ run_package_tests() {
   done <<< "$results"
 }
 
+# Runs the Node test files "$@" (node's own runner, TAP) with the native
+# command line of the build without Qt and the web build, and adds their counts.
+run_node_tests() {
+  local results
+  results=$(MODALSYNTH_CLI="$root/build-noui/bin/modalsynth-cli" MODALSYNTH_WEB="$root/build-web" \
+    node --test --test-concurrency=1 --test-reporter=tap "$@" 2>&1)
+  echo "$results" | grep -v '^ *\(duration_ms\|\.\.\.\|---\)' | grep -v '^$' | tail -n 60
+  local pass fail
+  pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' <<< "$results")
+  fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' <<< "$results")
+  if [ -z "$pass" ]; then
+    echo "FAILED: node --test $*"
+    failed=$((failed + 1))
+    return
+  fi
+  passed=$((passed + pass))
+  failed=$((failed + fail))
+}
+
 # Runs the stage function $2 under the title $1 and notes how long it took:
 # the time on the clock and the processor time of all its processes (which a
 # busy machine does not inflate; on 2 idle cores a well-parallel build takes
@@ -117,10 +138,17 @@ fuzz_stage() {
   done
 }
 
+web_stage() {
+  run_check bash "$root/scripts/build-web.sh"
+  run_check test "$(stat -c %s "$root/build-web/modalsynth.html")" -le 4194304
+  run_node_tests "$root/web/tests/api_matches_cli.test.mjs" "$root/web/tests/page.test.mjs"
+}
+
 stage "Debian package and plain build" package_stage
 stage "without Qt" without_qt_stage
 stage "sanitizers" sanitizer_stage
 stage "fuzz targets" fuzz_stage
+stage "web" web_stage
 
 echo "== durations (min:s): clock, processor, stage"
 printf '%s\n' "${timings[@]}"
