@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The JavaScript API under Node gives what the native command line gives, byte
-// for byte: standard output and error, exit status, the JSON and the CSV, on
-// every parameter file of the table and every command.
+// for byte: standard output and error, exit status and the CSV, on every
+// parameter file of the table and every command; the JSON too, but for the
+// last digits of the double-precision analyses (see kDoubleAnalyses).
 // Environment: MODALSYNTH_CLI, the native modalsynth-cli; MODALSYNTH_WEB, the
 // folder the web build wrote (its modalsynth.js).
 import { test } from 'node:test';
@@ -22,6 +23,28 @@ const scratch = mkdtempSync(path.join(os.tmpdir(), 'modalsynth-web-'));
 test.after(() => rmSync(scratch, { recursive: true, force: true }));
 
 const kJson = new Set(['sweep', 'response', 'forms']);
+
+// The JSON's quantities that the analyses compute in double precision with
+// Eigen and the C library's functions (the eigenvalues of the Euler step, the
+// margins): the native build's vectorised Eigen and glibc round them in
+// another order than WebAssembly, so their last digits may differ. Everything
+// else, every quantity of the exact core above all, must be equal.
+const kDoubleAnalyses = new Set(['euler_spectral_radius', 'gain_margin', 'phase_margin', 'u0_limit_gain_margin_db',
+  'u0_limit_phase_margin_deg']);
+const kAnalysisTolerance = 1e-12;
+
+// The differences between two parsed JSON values, as "path: web vs native".
+function jsonDifferences(web, native, path = '', key = '') {
+  if (typeof web === 'object' && web !== null && typeof native === 'object' && native !== null) {
+    const keys = new Set([...Object.keys(web), ...Object.keys(native)]);
+    return [...keys].flatMap((k) => jsonDifferences(web[k], native[k], `${path}.${k}`, Array.isArray(web) ? key : k));
+  }
+  if (web === native) return [];
+  if (typeof web === 'number' && typeof native === 'number' && kDoubleAnalyses.has(key) &&
+      Math.abs(web - native) <= kAnalysisTolerance * Math.max(Math.abs(web), Math.abs(native)))
+    return [];
+  return [`${path}: ${web} vs ${native}`];
+}
 const kCsv = new Set(['sweep', 'response', 'margins', 'forms']);
 
 // The native command line on the case's file in `folder`, with the same
@@ -56,7 +79,9 @@ for (const testCase of cases) {
       assert.equal(got.stdoutText, native.stdoutText, `${what}: standard output`);
       assert.equal(got.stderrText, native.stderrText, `${what}: standard error`);
       assert.equal(got.exitCode, native.exitCode, `${what}: exit status`);
-      assert.equal(got.json, native.json, `${what}: JSON`);
+      assert.equal(got.json === null, native.json === null, `${what}: JSON written`);
+      if (got.json !== null)
+        assert.deepEqual(jsonDifferences(JSON.parse(got.json), JSON.parse(native.json)), [], `${what}: JSON`);
       assert.equal(got.csv, native.csv, `${what}: CSV`);
       // The lines are the text cut at its line breaks.
       assert.equal(got.stdout.map((line) => `${line}\n`).join(''), got.stdoutText);
