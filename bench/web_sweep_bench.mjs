@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped file's sweep in the page, in headless Chromium, against the
 // native command line on the same machine: the median of REPEATS runs each
-// (click to drawn chart in the page; the whole process for the command line),
-// and a 1000-alfa sweep in the page.
+// (click to drawn chart in the page; the whole process for the command line,
+// which writes the same JSON and CSV as the page asks for),
+// and one 1000-alfa sweep each.
 // Usage: MODALSYNTH_CLI=build/bin/modalsynth-cli node bench/web_sweep_bench.mjs build-web [REPEATS]
 // (run from web/ or with NODE_PATH=web/node_modules, so that playwright-core is found).
 import { spawnSync } from 'node:child_process';
@@ -27,13 +28,14 @@ const thousand = shipped.replace(/^alfa1=.*$/m, 'alfa1=5').replace(/^alfa2=.*$/m
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'modalsynth-bench-'));
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-function nativeMs(text) {
+function nativeMs(text, runs = repeats) {
   const file = path.join(scratch, 'native.txt');
   writeFileSync(file, text);
   const times = [];
-  for (let i = 0; i < repeats; ++i) {
+  for (let i = 0; i < runs; ++i) {
     const started = process.hrtime.bigint();
-    const run = spawnSync(cli, ['--params', file, 'sweep'], { env: { PATH: process.env.PATH, LC_ALL: 'C.UTF-8' } });
+    const run = spawnSync(cli, ['--params', file, '--json', path.join(scratch, 'r.json'), '--csv',
+      path.join(scratch, 'r.csv'), 'sweep'], { env: { PATH: process.env.PATH, LC_ALL: 'C.UTF-8' } });
     if (run.status !== 0) throw new Error(`native sweep: status ${run.status}`);
     times.push(Number(process.hrtime.bigint() - started) / 1e6);
   }
@@ -50,18 +52,18 @@ const page = context.pages()[0] ?? await context.newPage();
 await page.goto(pathToFileURL(path.resolve(web, 'modalsynth.html')).href);
 await page.waitForFunction(() => window.modalsynthPage?.ready === true);
 
-async function pageMs(name, text) {
+async function pageMs(name, text, runs = repeats) {
   const file = path.join(scratch, `${name}.txt`);
   writeFileSync(file, text);
   await page.setInputFiles('#open-file', file);
   await page.waitForFunction(() => !window.modalsynthPage.busy);
   const times = [];
-  for (let i = 0; i < repeats; ++i) {
+  for (let i = 0; i < runs; ++i) {
     const before = await page.evaluate(() => window.modalsynthPage.log.length);
     const started = Date.now();
     await page.click('#sweep');
     await page.waitForFunction((length) => window.modalsynthPage.log.length > length && !window.modalsynthPage.busy,
-      before, { polling: 'raf' });
+      before, { polling: 'raf', timeout: 0 });
     times.push(Date.now() - started);
   }
   return median(times);
@@ -69,7 +71,7 @@ async function pageMs(name, text) {
 
 const results = [
   ['shipped file', await pageMs('shipped', shipped), nativeMs(shipped)],
-  ['1000 alfa values', await pageMs('thousand', thousand), nativeMs(thousand)],
+  ['1000 alfa values', await pageMs('thousand', thousand, 1), nativeMs(thousand, 1)],
 ];
 await context.close();
 rmSync(scratch, { recursive: true, force: true });
