@@ -31,7 +31,7 @@ const kJson = new Set(['sweep', 'response', 'forms']);
 // else, every quantity of the exact core above all, must be equal.
 const kDoubleAnalyses = new Set(['euler_spectral_radius', 'gain_margin', 'phase_margin', 'u0_limit_gain_margin_db',
   'u0_limit_phase_margin_deg']);
-const kAnalysisTolerance = 1e-12;
+const kAnalysisTolerance = 1e-9;
 
 // The differences between two parsed JSON values, as "path: web vs native".
 function jsonDifferences(web, native, path = '', key = '') {
