@@ -51,8 +51,9 @@ public:
     std::optional<Optimum> sweepOptimum;
 
     // Worker threads that compute a sweep's runs ahead, one per core this
-    // process may run on by default; 0 computes every run on the calling thread.
-    unsigned sweepWorkers = AvailableCores();
+    // process may run on by default; 0 computes every run on the calling thread
+    // (always so where threads cannot be started).
+    unsigned sweepWorkers = kThreadsAvailable ? AvailableCores() : 0;
 
     // The pole pattern the commands use instead of the file's (its c2 and c1
     // stay, for the custom form); empty: the file's.

@@ -5,7 +5,6 @@
 #include "params/escaped_text.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -13,13 +12,16 @@
 namespace modalsynth::formats {
 namespace {
 
-// The double of the shortest decimal text of a 32-bit value.
+// The double of the shortest decimal text of a 32-bit value, read back in
+// the C locale's spelling whatever the regional settings (strtod would stop
+// at the "." under a decimal comma and give 0).
 double ShortestDouble(float value)
 {
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer - 1, value).ptr;
-    *end = '\0';
-    return std::strtod(buffer, nullptr);
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    double result = 0;
+    std::from_chars(buffer, end, result);
+    return result;
 }
 
 }  // namespace

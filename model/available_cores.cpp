@@ -10,11 +10,15 @@ namespace modalsynth {
 
 unsigned AvailableCores()
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
-    return std::max(1u, std::thread::hardware_concurrency());
+    if constexpr (!kThreadsAvailable) {
+        return 1;
+    } else {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+            return static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)));
+        return std::max(1u, std::thread::hardware_concurrency());
+    }
 }
 
 }  // namespace modalsynth

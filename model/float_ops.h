@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/bit_cast.h"
 #include "model/exceptions.h"
 
 #include <bit>
@@ -61,7 +62,7 @@ public:
         const float stored = static_cast<float>(value);
         // The exponent field plus one carries into bit 31 only when it is all
         // ones: an infinity (or a NaN made from one).
-        marks_ |= (std::bit_cast<std::uint32_t>(stored) & 0x7F800000u) + 0x00800000u;
+        marks_ |= (BitCast<std::uint32_t>(stored) & 0x7F800000u) + 0x00800000u;
         return stored;
     }
     void Check() const

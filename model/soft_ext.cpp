@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/soft_ext.h"
 
+#include "model/bit_cast.h"
+
 #include <bit>
 #include <utility>
 
@@ -385,22 +387,22 @@ Bits Narrow(SoftExt value, const Format& format, unsigned& flags)
 
 SoftExt SoftExt::FromFloat(float value, unsigned& flags)
 {
-    return Widen<23, 8>(std::bit_cast<std::uint32_t>(value), flags);
+    return Widen<23, 8>(BitCast<std::uint32_t>(value), flags);
 }
 
 SoftExt SoftExt::FromDouble(double value, unsigned& flags)
 {
-    return Widen<52, 11>(std::bit_cast<std::uint64_t>(value), flags);
+    return Widen<52, 11>(BitCast<std::uint64_t>(value), flags);
 }
 
 float SoftExt::ToFloat(SoftExt value, unsigned& flags)
 {
-    return std::bit_cast<float>(Narrow<23, 8, std::uint32_t>(value, kFloat, flags));
+    return BitCast<float>(Narrow<23, 8, std::uint32_t>(value, kFloat, flags));
 }
 
 double SoftExt::ToDouble(SoftExt value, unsigned& flags)
 {
-    return std::bit_cast<double>(Narrow<52, 11, std::uint64_t>(value, kDouble, flags));
+    return BitCast<double>(Narrow<52, 11, std::uint64_t>(value, kDouble, flags));
 }
 
 SoftExt::Order SoftExt::Compare(SoftExt a, SoftExt b, bool signalling, unsigned& flags)

@@ -83,6 +83,21 @@ IntegerConversion HexPattern(std::string_view digits)
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+std::string hostSeparator = ".";
+}  // namespace
+
+void SetHostDecimalSeparator(std::string separator)
+{
+    hostSeparator = std::move(separator);
+}
+
+std::string DecimalSeparator()
+{
+    return hostSeparator;
+}
+#else
 std::string DecimalSeparator()
 {
     const char* point = std::localeconv()->decimal_point;
@@ -94,6 +109,7 @@ std::string DecimalSeparator()
         separator += *p;
     return separator;
 }
+#endif
 
 std::optional<std::string> CanonicalDecimal(std::string_view text, std::string_view separator)
 {

@@ -15,6 +15,12 @@ namespace modalsynth {
 // first character, "." where the settings give none. Read anew at every call.
 std::string DecimalSeparator();
 
+#ifdef __EMSCRIPTEN__
+// WebAssembly's C library knows the C locale alone: there the host (the page,
+// or Node) says the separator of its regional settings, "." until it does.
+void SetHostDecimalSeparator(std::string separator);
+#endif
+
 // A decimal real: optional spaces, an optional sign, digits with at most one
 // separator among or around them (at least one digit or the separator), an
 // optional exponent (E or e, an optional sign, digits), optional spaces, and

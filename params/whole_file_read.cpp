@@ -2,7 +2,13 @@
 #include "params/whole_file_read.h"
 
 #include <fcntl.h>
+#if __has_include(<linux/magic.h>)
 #include <linux/magic.h>
+#else
+// Without the kernel's headers (WebAssembly, whose files are in memory): its values.
+#define PROC_SUPER_MAGIC 0x9fa0
+#define SYSFS_MAGIC 0x62656572
+#endif
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>

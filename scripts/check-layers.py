@@ -21,6 +21,7 @@ LAYERS = [
     ["report"],
     ["pictures"],
     ["cli", "ui"],
+    ["web"],
 ]
 ABOVE_ALL = {"tests", "bench"}
 SOURCES = (".h", ".hpp", ".cpp", ".cc")

@@ -24,6 +24,9 @@ packages=(
   debhelper dpkg-dev fakeroot lintian appstream
   # the package's tests, as its build dependencies name them
   locales-all
+  # the browser build and its tests: WebAssembly, the bundler's runtime and
+  # npm (packages from web/package-lock.json), a headless browser
+  emscripten nodejs npm chromium
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs what is needed, builds, and runs the whole test suite in three
+# Installs what is needed, builds, and runs the whole test suite in four
 # stages, each timed:
 #   1. the Debian package, which is also the plain build: dpkg-buildpackage
 #      builds the program, its tests and its benchmarks with Debian's flags,
@@ -9,7 +9,10 @@
 #   2. the configuration without Qt (-DMODALSYNTH_BUILD_UI=OFF), built with
 #      AddressSanitizer and UndefinedBehaviorSanitizer: build, tests, install;
 #   3. a short run of every fuzz target (FUZZ_SECONDS each, default 20) from
-#      the corpus kept in tests/fuzz/corpus.
+#      the corpus kept in tests/fuzz/corpus;
+#   4. the browser build (scripts/build-web.sh), its JavaScript API under Node
+#      and the page in headless Chromium, both against the command line of
+#      stage 1 (the shipped build).
 # Every stage runs even when an earlier one failed. The closing line counts
 # the tests from their own results: CTest's JUnit reports, each build, install,
 # autopkgtest and fuzz target by its exit status.
@@ -70,6 +73,25 @@ run_package_tests() {
   done <<< "$results"
 }
 
+# Runs the Node test files "$@" (node's own runner, TAP) with the native
+# command line of the shipped build and the web build, and adds their counts.
+run_node_tests() {
+  local results
+  results=$(MODALSYNTH_CLI="$(package_build_folder)/bin/modalsynth-cli" MODALSYNTH_WEB="$root/build-web" \
+    node --test --test-concurrency=1 --test-reporter=tap "$@" 2>&1)
+  echo "$results" | grep -v '^ *\(duration_ms\|\.\.\.\|---\)' | grep -v '^$' | tail -n 60
+  local pass fail
+  pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' <<< "$results")
+  fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' <<< "$results")
+  if [ -z "$pass" ]; then
+    echo "FAILED: node --test $*"
+    failed=$((failed + 1))
+    return
+  fi
+  passed=$((passed + pass))
+  failed=$((failed + fail))
+}
+
 # Runs the stage function $2 under the title $1 and notes how long it took:
 # the time on the clock and the processor time of all its processes (which a
 # busy machine does not inflate; on 2 idle cores a well-parallel build takes
@@ -85,11 +107,16 @@ stage() {
   echo "== $1: $((real / 60)) min $((real % 60)) s (processor time $((cpu / 60)) min $((cpu % 60)) s)"
 }
 
+# The folder in which the package was built: the plain build.
+package_build_folder() {
+  echo "$root/build-deb/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)"
+}
+
 package_stage() {
   local build=$root/build-deb
   run_check env DEB_BUILD_PROFILES=pkg.modalsynth.bench DEB_BUILD_OPTIONS="nocheck noddebs terse parallel=$(nproc)" \
     bash "$root/scripts/package.sh" "$build"
-  run_ctest "$build/source/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)" LC_ALL=C.UTF-8
+  run_ctest "$(package_build_folder)" LC_ALL=C.UTF-8
   run_package_tests "$build"
 }
 
@@ -111,9 +138,16 @@ fuzz_stage() {
   done
 }
 
+web_stage() {
+  run_check bash "$root/scripts/build-web.sh"
+  run_check test "$(stat -c %s "$root/build-web/modalsynth.html")" -le 4194304
+  run_node_tests "$root/web/tests/api_matches_cli.test.mjs" "$root/web/tests/page.test.mjs"
+}
+
 stage "Debian package and plain build" package_stage
 stage "without Qt, with sanitizers" without_qt_sanitized_stage
 stage "fuzz targets" fuzz_stage
+stage "web" web_stage
 
 echo "== durations (min:s): clock, processor, stage"
 printf '%s\n' "${timings[@]}"

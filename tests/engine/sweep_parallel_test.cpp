@@ -130,5 +130,16 @@ TEST(ParallelSweep, MatchesTheSequentialSweepOnGeneratedFiles)
     EXPECT_GT(plottedSeveral, 30);
 }
 
+// By default a sweep computes ahead with one worker per core this process may
+// run on (where threads can be started at all).
+TEST(SweepParallel, DefaultWorkersAreTheAvailableCores)
+{
+    test::TempDir dir;
+    test::CapturedLog log;
+    const SynthesisEngine engine(dir.Path() / "absent.txt", log);
+    EXPECT_TRUE(kThreadsAvailable);
+    EXPECT_EQ(engine.sweepWorkers, AvailableCores());
+}
+
 }  // namespace
 }  // namespace modalsynth

@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The JavaScript API under Node gives what the native command line gives, byte
+// for byte: standard output and error, exit status and the CSV, on every
+// parameter file of the table and every command; the JSON too, but for the
+// last digits of the double-precision analyses (see kDoubleAnalyses).
+// Environment: MODALSYNTH_CLI, the native modalsynth-cli; MODALSYNTH_WEB, the
+// folder the web build wrote (its modalsynth.js).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
+import { argsFor, cases, commands } from './cases.mjs';
+
+const cli = process.env.MODALSYNTH_CLI;
+const web = process.env.MODALSYNTH_WEB;
+if (!cli || !web) throw new Error('set MODALSYNTH_CLI and MODALSYNTH_WEB');
+const modalsynth = createRequire(import.meta.url)(path.resolve(web, 'modalsynth.js'));
+
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'modalsynth-web-'));
+test.after(() => rmSync(scratch, { recursive: true, force: true }));
+
+const kJson = new Set(['sweep', 'response', 'forms']);
+
+// The JSON's quantities that the analyses compute in double precision with
+// Eigen and the C library's functions (the eigenvalues of the Euler step, the
+// margins): the native build's vectorised Eigen and glibc round them in
+// another order than WebAssembly, so their last digits may differ. Everything
+// else, every quantity of the exact core above all, must be equal.
+const kDoubleAnalyses = new Set(['euler_spectral_radius', 'gain_margin', 'phase_margin', 'u0_limit_gain_margin_db',
+  'u0_limit_phase_margin_deg']);
+const kAnalysisTolerance = 1e-9;
+
+// The differences between two parsed JSON values, as "path: web vs native".
+function jsonDifferences(web, native, path = '', key = '') {
+  if (typeof web === 'object' && web !== null && typeof native === 'object' && native !== null) {
+    const keys = new Set([...Object.keys(web), ...Object.keys(native)]);
+    return [...keys].flatMap((k) => jsonDifferences(web[k], native[k], `${path}.${k}`, Array.isArray(web) ? key : k));
+  }
+  if (web === native) return [];
+  if (typeof web === 'number' && typeof native === 'number' && kDoubleAnalyses.has(key) &&
+      Math.abs(web - native) <= kAnalysisTolerance * Math.max(Math.abs(web), Math.abs(native)))
+    return [];
+  return [`${path}: ${web} vs ${native}`];
+}
+const kCsv = new Set(['sweep', 'response', 'margins', 'forms']);
+
+// The native command line on the case's file in `folder`, with the same
+// output files the API names.
+function runNative(testCase, args, folder) {
+  mkdirSync(folder, { recursive: true });
+  const files = { params: `${folder}/modalsynth.txt`, json: `${folder}/result.json`, csv: `${folder}/result.csv` };
+  writeFileSync(files.params, testCase.text);
+  rmSync(files.json, { force: true });
+  rmSync(files.csv, { force: true });
+  const command = args.find((arg, i) => !arg.startsWith('-') && !['--form', '--spread', '--samples'].includes(args[i - 1]));
+  const extra = ['--params', files.params];
+  if (kJson.has(command)) extra.push('--json', files.json);
+  if (kCsv.has(command)) extra.push('--csv', files.csv);
+  const run = spawnSync(cli, [...extra, ...args], {
+    env: { PATH: process.env.PATH, LC_ALL: testCase.locale },
+    encoding: 'utf8',
+  });
+  const read = (file) => (existsSync(file) ? readFileSync(file, 'utf8') : null);
+  return { stdoutText: run.stdout, stderrText: run.stderr, exitCode: run.status, json: read(files.json),
+    csv: read(files.csv) };
+}
+
+for (const testCase of cases) {
+  test(`the API equals the command line: ${testCase.name}`, async (t) => {
+    for (const [index, command] of commands.entries()) {
+      const args = argsFor(command, testCase);
+      const folder = path.join(scratch, testCase.name, String(index));
+      const native = runNative(testCase, args, folder);
+      const got = await modalsynth.run(testCase.text, args, { folder, decimalSeparator: testCase.separator });
+      const what = args.join(' ');
+      assert.equal(got.stdoutText, native.stdoutText, `${what}: standard output`);
+      assert.equal(got.stderrText, native.stderrText, `${what}: standard error`);
+      assert.equal(got.exitCode, native.exitCode, `${what}: exit status`);
+      assert.equal(got.json === null, native.json === null, `${what}: JSON written`);
+      if (got.json !== null)
+        assert.deepEqual(jsonDifferences(JSON.parse(got.json), JSON.parse(native.json)), [], `${what}: JSON`);
+      assert.equal(got.csv, native.csv, `${what}: CSV`);
+      // The lines are the text cut at its line breaks.
+      assert.equal(got.stdout.map((line) => `${line}\n`).join(''), got.stdoutText);
+    }
+  });
+}
+
+test('the API gives the lines of the shipped sweep, its JSON and its CSV', async () => {
+  const { shippedText } = await import('./cases.mjs');
+  const got = await modalsynth.run(shippedText, ['sweep']);
+  assert.equal(got.exitCode, 0);
+  assert.equal(got.stdout[0].length > 0, true);
+  assert.ok(got.stdout.includes('Выполняю расчет...'));
+  const summary = JSON.parse(got.json);
+  assert.ok(summary.optimum.alfa >= 5 && summary.optimum.alfa < 15);
+  // One CSV row per swept point, after the header.
+  assert.equal(got.csv.trim().split('\n').length - 1, summary.points.length);
+});
+
+test('a command that writes no JSON or CSV gives null for them', async () => {
+  const { shippedText } = await import('./cases.mjs');
+  const got = await modalsynth.run(shippedText, ['coefficients', '6']);
+  assert.equal(got.exitCode, 0);
+  assert.equal(got.json, null);
+  assert.equal(got.csv, null);
+});
+
+test('the form functions: table, value, update in place, problems with the reader\'s reasons', async () => {
+  const { shippedText } = await import('./cases.mjs');
+  const table = await modalsynth.parameterTable();
+  const u0 = table.find((spec) => spec.key === 'u0');
+  assert.equal(u0.section, 'Data');
+  assert.equal(u0.kind, 'real');
+  assert.equal(await modalsynth.parameterValue(shippedText, 'Data', 'u0'), '10');
+  const changed = await modalsynth.updateParameter(shippedText, 'Data', 'u0', '12,5');
+  assert.equal(changed, shippedText.replace(/^u0=10$/m, 'u0=12,5'));
+  assert.deepEqual(await modalsynth.parameterProblems(changed, ','), []);
+  const problems = await modalsynth.parameterProblems(changed, '.');
+  assert.equal(problems.length, 1);
+  assert.equal(problems[0].key, 'u0');
+  assert.equal(problems[0].text, '12,5');
+});

@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page in Debian's Chromium, headless, opened from disk: on every
+// parameter file of the table its log lines, chart points and optimum equal
+// the native command line's; the form shows the reader's reasons; stop ends
+// a sweep; nothing is written to the console as an error.
+// Environment: MODALSYNTH_CLI, the native modalsynth-cli; MODALSYNTH_WEB, the
+// folder with modalsynth.html; CHROMIUM, the browser (/usr/bin/chromium).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+import { cases, shippedText } from './cases.mjs';
+
+const cli = process.env.MODALSYNTH_CLI;
+const web = process.env.MODALSYNTH_WEB;
+if (!cli || !web) throw new Error('set MODALSYNTH_CLI and MODALSYNTH_WEB');
+const pageUrl = pathToFileURL(path.resolve(web, 'modalsynth.html')).href;
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'modalsynth-page-'));
+
+let context;
+let page;
+const consoleErrors = [];
+
+test.before(async () => {
+  context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    viewport: { width: 1280, height: 900 },
+  });
+  page = context.pages()[0] ?? await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') consoleErrors.push(message.text());
+  });
+  page.on('pageerror', (error) => consoleErrors.push(String(error)));
+  // Nothing leaves the machine: every request but the file itself and the
+  // worker's Blob fails the test.
+  page.on('request', (request) => {
+    const url = request.url();
+    if (!url.startsWith('file:') && !url.startsWith('blob:') && !url.startsWith('data:'))
+      consoleErrors.push(`request to ${url}`);
+  });
+  await page.goto(pageUrl);
+  await page.waitForFunction(() => window.modalsynthPage?.ready === true);
+});
+
+test.after(async () => {
+  await context?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+function native(testCase, args) {
+  const folder = mkdtempSync(path.join(scratch, 'native-'));
+  const files = { params: `${folder}/modalsynth.txt`, json: `${folder}/result.json`, csv: `${folder}/result.csv` };
+  writeFileSync(files.params, testCase.text);
+  const sweep = args.includes('sweep');
+  const run = spawnSync(cli, ['--params', files.params, ...(sweep ? ['--json', files.json, '--csv', files.csv] : []),
+    ...args], { env: { PATH: process.env.PATH, LC_ALL: testCase.locale }, encoding: 'utf8' });
+  const read = (file) => { try { return readFileSync(file, 'utf8'); } catch { return null; } };
+  return { stdout: run.stdout, stderr: run.stderr, json: read(files.json), csv: read(files.csv) };
+}
+
+const lines = (text) => text.split('\n').filter((line, i, all) => i < all.length - 1 || line !== '');
+
+// Opens the case's file through the page's file field and picks its separator.
+async function openCase(testCase) {
+  const file = path.join(scratch, `${testCase.name}.txt`);
+  writeFileSync(file, testCase.text);
+  await page.selectOption('#separator', testCase.separator);
+  await page.setInputFiles('#open-file', file);
+  await page.waitForFunction(() => !window.modalsynthPage.busy);
+  await page.waitForFunction((key) => document.getElementById('field-Data-u0').value === key,
+    testCase.text.match(/^u0=(.*)$/m)[1]);
+}
+
+// Clicks `selector` and waits for the command it starts to be done.
+async function runFromButton(selector) {
+  const before = await page.evaluate(() => window.modalsynthPage.lastRun);
+  await page.click(selector);
+  await page.waitForFunction((previous) => window.modalsynthPage.lastRun !== null &&
+    JSON.stringify(window.modalsynthPage.lastRun) !== previous && !window.modalsynthPage.busy, JSON.stringify(before));
+  return page.evaluate(() => window.modalsynthPage);
+}
+
+for (const testCase of cases) {
+  test(`the page equals the command line: ${testCase.name}`, async () => {
+    await openCase(testCase);
+    const expected = native(testCase, ['sweep']);
+    const state = await runFromButton('#sweep');
+    assert.deepEqual(state.lastRun.stdout, lines(expected.stdout), 'the log lines');
+    // The log element ends with them, bit for bit.
+    const log = await page.textContent('#log');
+    assert.ok(log.endsWith(expected.stdout), 'the log as shown');
+    assert.equal(await page.textContent('#messages'), lines(expected.stderr).join('\n'), 'the messages');
+    const rows = expected.csv ? lines(expected.csv).slice(1) : [];
+    assert.deepEqual(state.chartRows, rows, 'the chart points');
+    assert.deepEqual(state.optimum, expected.json ? JSON.parse(expected.json).optimum : null, 'the optimum');
+
+    await page.fill('#alfa', testCase.alfa);
+    const coefficients = await runFromButton('#coefficients');
+    const expectedCoefficients = native(testCase, ['coefficients', testCase.alfa]);
+    assert.deepEqual(coefficients.lastRun.stdout, lines(expectedCoefficients.stdout), 'the coefficients');
+  });
+}
+
+test('after a sweep the chart is drawn (screenshot kept in the web build folder)', async () => {
+  await openCase(cases[0]);
+  await runFromButton('#sweep');
+  const points = await page.evaluate(() => window.modalsynthPage.chartRows.length);
+  assert.ok(points > 0);
+  await page.screenshot({ path: path.join(web, 'page-after-sweep.png') });
+});
+
+test('the form shows why a value is not read, with the reader\'s reason', async () => {
+  await openCase(cases[0]);
+  await page.fill('#field-Data-u0', 'десять');
+  await page.press('#field-Data-u0', 'Tab');
+  await page.waitForFunction(() => document.querySelector('#field-Data-u0').classList.contains('invalid'));
+  const problem = await page.textContent('#field-Data-u0 ~ .problem');
+  assert.match(problem, /по умолчанию/);
+  // Kept in the browser's storage between visits.
+  const stored = await page.evaluate(() => localStorage.getItem('modalsynth.parameters'));
+  assert.match(stored, /^u0=десять$/m);
+});
+
+test('stop ends a long sweep and says so in the log', async () => {
+  const long = { ...cases[0], name: 'long', text: shippedText.replace(/^alfastep=.*$/m, 'alfastep=1e-4') };
+  await openCase(long);
+  await page.click('#sweep');
+  await page.waitForFunction(() => document.getElementById('sweep').textContent === 'Остановить');
+  const elapsed = await page.evaluate(() => new Promise((resolve) => {
+    const started = performance.now();
+    const button = document.getElementById('sweep');
+    new MutationObserver((changes, observer) => {
+      observer.disconnect();
+      resolve(performance.now() - started);
+    }).observe(button, { childList: true, characterData: true, subtree: true });
+    button.click();
+  }));
+  console.log(`stop took ${elapsed.toFixed(1)} ms`);
+  await page.waitForFunction(() => window.modalsynthPage.lastRun?.stopped === true);
+  const log = await page.textContent('#log');
+  assert.ok(log.endsWith('Перебор остановлен пользователем\n'));
+  assert.equal(await page.textContent('#sweep'), 'Построить график');
+  // The engine works again after the stop.
+  await page.waitForFunction(() => window.modalsynthPage.ready && !window.modalsynthPage.busy);
+});
+
+test('no error on the console', () => {
+  assert.deepEqual(consoleErrors, []);
+});
