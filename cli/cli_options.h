@@ -10,7 +10,7 @@
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Coefficients, Sweep, Response, Margins, Report, Forms };
+enum class Command { Help, Version, Coefficients, Sweep, Response, Margins, Report, Forms };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -45,6 +45,7 @@ inline constexpr const char* kUsage =
     "                      [--seed S]] [--student NAME] [--group G] [--variant V] report [ALFA]\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
     "       modalsynth-cli --help\n"
+    "       modalsynth-cli --version\n"
     "\n"
     "Synthesises a controller by the modal method, as the modalsynth window does,\n"
     "and prints the window's log lines on standard output.\n"
@@ -81,6 +82,8 @@ inline constexpr const char* kUsage =
     "                     (report without --saturate and --spread has both, the spread at 10 %)\n"
     "  --student NAME, --group G, --variant V\n"
     "                     report: the title block's fields over those of the file's [Report]\n"
+    "  --help             this help (in Russian when the language of messages is Russian)\n"
+    "  --version          the program's version\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"
     "2 an error, 64 bad usage.\n";
 
