@@ -3,14 +3,13 @@
 the language of messages is Russian, English otherwise; the two languages
 name the same options and commands; neither needs a display."""
 import os
-import re
-import subprocess
+import sys
 import unittest
 
-CLI = os.environ["MODALSYNTH_CLI"]
-WINDOW = os.environ.get("MODALSYNTH_WINDOW", "")
+sys.path.insert(0, os.path.dirname(__file__))
+from help_text import CLI, PROGRAMS, WINDOW, help_text, options_and_commands, run  # noqa: E402
+
 VERSION = os.environ["MODALSYNTH_VERSION"]
-PROGRAMS = [p for p in (CLI, WINDOW) if p]
 
 # The environment's locale variables, and whether help is then Russian.
 LOCALES = [
@@ -24,22 +23,6 @@ LOCALES = [
     ({"LANG": "rue_UA.UTF-8"}, False),  # Rusyn, not Russian
     ({}, False),
 ]
-
-
-def run(program, *args, env=None):
-    # Nothing of the caller's locale or display leaks in.
-    base = {k: v for k, v in os.environ.items()
-            if k not in ("LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    base.update(env or {})
-    return subprocess.run([program, *args], capture_output=True, env=base, timeout=60)
-
-
-def options_and_commands(text):
-    """The --options and the lower-case command words of a help text's synopsis."""
-    options = set(re.findall(r"(?<![\w-])--[a-z][a-z-]*", text))
-    synopsis = text.split("\n\n")[0]
-    commands = set(re.findall(r"\]\s+([a-z]+)(?=\s|$)", synopsis))
-    return options, commands
 
 
 class Version(unittest.TestCase):
@@ -74,13 +57,13 @@ class Help(unittest.TestCase):
     def test_both_languages_name_the_same_options_and_commands(self):
         for program in PROGRAMS:
             with self.subTest(program=os.path.basename(program)):
-                english = run(program, "--help", env={"LC_ALL": "C.UTF-8"}).stdout.decode()
-                russian = run(program, "--help", env={"LC_ALL": "ru_RU.UTF-8"}).stdout.decode()
+                english = help_text(program)
+                russian = help_text(program, "ru_RU.UTF-8")
                 self.assertEqual(options_and_commands(russian), options_and_commands(english))
                 self.assertGreater(len(options_and_commands(english)[0]), 2)
 
     def test_russian_help_is_in_russian_beyond_its_first_word(self):
-        russian = run(CLI, "--help", env={"LC_ALL": "ru_RU.UTF-8"}).stdout.decode()
+        russian = help_text(CLI, "ru_RU.UTF-8")
         for phrase in ("степень устойчивости", "Код завершения", "файл параметров"):
             self.assertIn(phrase, russian)
         self.assertNotIn("Exit status", russian)
