@@ -16,6 +16,7 @@ import sys
 import tempfile
 
 import markdown
+from markdown.extensions.toc import slugify_unicode
 
 KEYS_MARK = "<!-- ключи файла параметров -->"
 KINDS = {"Real": "дробное", "Integer": "целое", "Choice": "выбор", "Text": "текст"}
@@ -113,7 +114,8 @@ def main():
     if missing:
         raise SystemExit("build-guide: missing pictures: " + ", ".join(missing))
     body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc"],
-                             extension_configs={"toc": {"toc_depth": "2-3", "title": "Содержание"}},
+                             extension_configs={"toc": {"toc_depth": "2-3", "title": "Содержание",
+                                                        "slugify": slugify_unicode}},
                              output_format="html")
     title = re.search(r"^# (.+)$", text, re.M).group(1)
     (out / "images").mkdir(parents=True, exist_ok=True)
