@@ -13,10 +13,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=$(realpath "$1") closer=$(realpath "$2")
 out=$(realpath -m "${3:-$root/doc/ru/images}")
-export XVFB_SCREEN=1600x1000x24
+export XVFB_SCREEN=1600x1400x24
 source "$root/tests/ui/xvfb_window.sh"
 run_under_xvfb "$0" "$@"
-require_tools import
+require_tools import compare
 make_work_dir
 mkdir -p "$out"
 
@@ -32,20 +32,22 @@ window_named() {
 }
 
 # True once the window $1 has looked the same for 20 polls in a row (a second):
-# its computations are done and drawn.
+# its computations are done and drawn. A blinking text cursor (a few pixels)
+# does not count as a change.
 settled() {
-    local now
-    now=$(import -window "$1" rgb:- 2>/dev/null | md5sum)
-    if [ "$now" = "$(cat "$work/last" 2>/dev/null)" ]; then
+    import -window "$1" "png:$work/now.png" 2>/dev/null || return 1
+    local changed=999999
+    [ -f "$work/last.png" ] && changed=$(compare -metric AE "$work/now.png" "$work/last.png" null: 2>&1 || true)
+    mv -f "$work/now.png" "$work/last.png"
+    if [[ "$changed" =~ ^[0-9]+$ ]] && [ "$changed" -le 64 ]; then
         echo x >> "$work/same"
     else
-        printf '%s' "$now" > "$work/last"
         : > "$work/same"
     fi
     [ "$(wc -l < "$work/same")" -ge 20 ]
 }
 wait_settled() {
-    rm -f "$work/last" "$work/same"
+    rm -f "$work/last.png" "$work/same"
     wait_until settled "$1" || { echo "window $1 did not settle"; return 1; }
 }
 
@@ -105,14 +107,14 @@ view=$found
 wait_settled "$view"
 shoot "$view" response
 
-xdotool mousemove --window "$view" "${TAB_BODE_X:-250}" "${TAB_Y:-60}" click 1
+xdotool mousemove --window "$view" 268 168 click 1
 wait_settled "$view"
 shoot "$view" bode
-xdotool mousemove --window "$view" "${TAB_MARGINS_X:-420}" "${TAB_Y:-60}" click 1
+xdotool mousemove --window "$view" 427 168 click 1
 wait_settled "$view"
 shoot "$view" margins
 
-xdotool mousemove --window "$view" "${COMPARE_X:-600}" "${COMPARE_Y:-20}" click 1  # "Сравнить формы"
+xdotool mousemove --window "$view" 363 49 click 1  # "Сравнить формы"
 wait_until window_named "Сравнение форм" || { echo "the comparison did not open"; exit 1; }
 forms=$found
 wait_settled "$forms"

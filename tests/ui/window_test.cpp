@@ -957,7 +957,7 @@ private slots:
         QCOMPARE(QString::fromStdString(pages[0].string()), QStringLiteral("/opt/m/share/doc/modalsynth/ru/index.html"));
         QVERIFY(pages[1].is_absolute());
         QVERIFY(pages[1].string().ends_with("/share/doc/modalsynth/ru/index.html"));
-        QCOMPARE(UserGuidePages(std::nullopt), std::vector{pages[1]});
+        QVERIFY(UserGuidePages(std::nullopt) == std::vector{pages[1]});
     }
 
     void missingUserGuideIsSaidInRussianWithThePlacesLookedAt()
