@@ -88,6 +88,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             options.command = Command::Help;
             return options;
         }
+        if (arg == "--version") {
+            options.command = Command::Version;
+            return options;
+        }
         std::optional<std::string>* target = arg == "--params" ? &options.params
                                              : arg == "--csv"  ? &options.csv
                                              : arg == "--png"  ? &options.png

@@ -10,7 +10,7 @@
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Coefficients, Sweep, Response, Margins, Report, Forms, Answers, Variants };
+enum class Command { Help, Version, Coefficients, Sweep, Response, Margins, Report, Forms, Answers, Variants };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -54,11 +54,12 @@ inline constexpr const char* kUsage =
     "       modalsynth-cli [--strict] --csv FILE [--json FILE] answers FILE|DIR...\n"
     "       modalsynth-cli --template FILE --count N --seed S --out DIR variants\n"
     "       modalsynth-cli --help\n"
+    "       modalsynth-cli --version\n"
     "\n"
     "Synthesises a controller by the modal method, as the modalsynth window does,\n"
     "and prints the window's log lines on standard output.\n"
     "  coefficients ALFA  controller coefficients Ke, b2, b1 for the degree of stability ALFA\n"
-    "                     (written with the decimal separator of the regional settings)\n"
+    "                     (written with a point or the decimal separator of the regional settings)\n"
     "  sweep              sweep alfa over alfa1..alfa2 and choose the optimal degree of stability\n"
     "  response ALFA      the step response of the design for ALFA: metrics, true poles,\n"
     "                     stability boundary and a check of the simulation\n"
@@ -94,6 +95,8 @@ inline constexpr const char* kUsage =
     "                     (report without --saturate and --spread has both, the spread at 10 %)\n"
     "  --student NAME, --group G, --variant V\n"
     "                     report: the title block's fields over those of the file's [Report]\n"
+    "  --help             this help (in Russian when the language of messages is Russian)\n"
+    "  --version          the program's version\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"
     "2 an error, 64 bad usage.\n";
 

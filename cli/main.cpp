@@ -15,6 +15,8 @@
 #include "params/parameter_warnings.h"
 #include "cli/path_checks.h"
 #include "cli/picture_module_loader.h"
+#include "cli/usage_text.h"
+#include "output/program_version.h"
 #include "output/standard_streams.h"
 #include "output/system_text.h"
 
@@ -74,7 +76,8 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Forms: return cli::RunForms(context);
     case cli::Command::Answers:
     case cli::Command::Variants:
-    case cli::Command::Help: break;
+    case cli::Command::Help:
+    case cli::Command::Version: break;
     }
     return 0;
 }
@@ -88,12 +91,15 @@ int main(int argc, char** argv)
     std::string whyNot;
     const std::optional<cli::CliOptions> options = cli::ParseCliOptions(args, &whyNot);
     if (!options) {
-        std::cerr << "modalsynth-cli: " << whyNot << "\n" << cli::kUsage;
+        std::cerr << "modalsynth-cli: " << whyNot << "\n" << cli::UsageText();
         return kExitUsage;
     }
     try {
-        if (options->command == cli::Command::Help) {
-            std::cout << cli::kUsage;
+        if (options->command == cli::Command::Help || options->command == cli::Command::Version) {
+            if (options->command == cli::Command::Help)
+                std::cout << cli::UsageText();
+            else
+                std::cout << "modalsynth-cli " << ProgramVersion() << '\n';
             CheckStdout();
             return 0;
         }

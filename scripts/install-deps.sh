@@ -13,6 +13,8 @@ packages=(
   # Qt's own dialogs in Russian
   qt6-translations-l10n
   libeigen3-dev nlohmann-json3-dev
+  # the user guide's HTML from its Markdown
+  python3-markdown
   # tests, benchmarks and fuzzing
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   locales

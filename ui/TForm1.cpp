@@ -10,6 +10,7 @@
 #include "params/parameter_snapshot.h"
 #include "model/sweep_step.h"
 #include "ui/kept_inputs.h"
+#include "ui/user_guide.h"
 #include "ui_TForm1.h"
 
 #include <QApplication>
@@ -107,6 +108,13 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
     reportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     reportItem->setShortcutContext(Qt::WindowShortcut);
     addAction(reportItem);
+    // The user guide, last in the menu.
+    QAction* guideItem = popupMenu1_->addAction(QStringLiteral("Справка"), this,
+                                                [this] { OpenUserGuide(UserGuidePages(), *presenter_); });
+    guideItem->setObjectName(QStringLiteral("GuideItem"));
+    guideItem->setShortcut(QKeySequence(Qt::Key_F1));
+    guideItem->setShortcutContext(Qt::WindowShortcut);
+    addAction(guideItem);
 
     stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopShortcut_->setEnabled(false);

@@ -7,6 +7,7 @@
 #include "ui/given_parameter_file.h"
 #include "params/parameter_location.h"
 #include "ui/qt_translations.h"
+#include "ui/window_help.h"
 
 #include <QApplication>
 
@@ -33,6 +34,11 @@ bool DisplayAvailable()
 
 int main(int argc, char** argv)
 {
+    // Help and version need no display.
+    if (const std::optional<std::string> text = WindowHelpOrVersion(argc, argv)) {
+        std::cout << *text << std::flush;
+        return std::cout ? 0 : modalsynth::kExitError;
+    }
     if (!DisplayAvailable()) {
         std::cerr << "modalsynth needs a graphical display (X11 or Wayland); "
                      "without one, use modalsynth-cli.\n";

@@ -136,11 +136,14 @@ private slots:
     void reportItemStandsLastBelowTheSeparatorWithCtrlR()
     {
         Open();
+        // Last of the commands; only the user guide stands below it.
         const QList<QAction*> actions = form->PopupMenu1()->actions();
-        QCOMPARE(actions.last()->text(), QStringLiteral("Отчёт…"));
-        QCOMPARE(actions.last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+        QAction* report = actions.at(actions.size() - 2);
+        QCOMPARE(report->text(), QStringLiteral("Отчёт…"));
+        QCOMPARE(report->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
         QVERIFY(actions.at(2)->isSeparator());
-        QVERIFY(actions.indexOf(actions.last()) > 2);
+        QVERIFY(actions.indexOf(report) > 2);
+        QCOMPARE(actions.last()->text(), QStringLiteral("Справка"));
     }
 
     void ctrlRWritesTheOptimumsReportEqualToTheCommandLines()
@@ -258,7 +261,7 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(script.errors.size(), 1, 120000);
         QVERIFY2(script.errors[0].contains(QString::fromStdString(blocked.parent_path().string())), qPrintable(script.errors[0]));
-        form->PopupMenu1()->actions().last()->trigger();
+        form->PopupMenu1()->findChild<QAction*>(QStringLiteral("ReportItem"))->trigger();
         QTRY_COMPARE(script.errors.size(), 2);
         QVERIFY(script.errors[1].contains(QStringLiteral("это файл параметров")));
         QCOMPARE(FileBytes(params), FileBytes(MODALSYNTH_SHIPPED_FILE));

@@ -5,12 +5,14 @@
 #include "model/exceptions.h"
 #include "params/file_store.h"
 #include "ui/given_parameter_file.h"
+#include "ui/user_guide.h"
 #include "model/step_response.h"
 #include "tests/support/test_support.h"
 #include "tests/ui/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +44,17 @@ const std::string kUnitPlant = "[Data]\nKu=1\n[L1P]\na2=1\na1=1\n";
 
 // How long a test waits at most for a sweep to end, also on a loaded machine.
 constexpr int kSweepTimeoutMs = 300000;
+
+// Takes the file URLs the window asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void Open(const QUrl& url) { urls << url; }
+};
 
 // Counts the pixels of an image that have exactly the given colour.
 int CountPixels(const QImage& image, QColor colour)
@@ -575,11 +588,12 @@ private slots:
     {
         Open(kUnitPlant);
         QMenu* menu = form->PopupMenu1();
-        QCOMPARE(menu->actions().size(), 6);  // the two copies, then a separator and the items below it
+        QCOMPARE(menu->actions().size(), 7);  // the two copies, then a separator and the items below it
         QVERIFY(menu->actions()[2]->isSeparator());
         QCOMPARE(menu->actions()[3]->text(), QStringLiteral("Переходный процесс…"));
         QCOMPARE(menu->actions()[4]->text(), QStringLiteral("Параметры…"));
         QCOMPARE(menu->actions()[5]->text(), QStringLiteral("Отчёт…"));
+        QCOMPARE(menu->actions()[6]->text(), QStringLiteral("Справка"));
         QCOMPARE(menu->actions()[0]->objectName(), QStringLiteral("N1"));
         QCOMPARE(menu->actions()[0]->text(), QStringLiteral("Скопировать график в буфер"));
         QCOMPARE(menu->actions()[1]->objectName(), QStringLiteral("N2"));
@@ -913,6 +927,57 @@ private slots:
         Child<QLineEdit>("Edit1")->clear();
         const QImage emptyField = form->grab().toImage().copy(field);
         QVERIFY(copy.copy(field).convertToFormat(QImage::Format_RGB32) != emptyField.convertToFormat(QImage::Format_RGB32));
+    }
+
+    void userGuideOpensWithF1AndFromTheLastMenuItem()
+    {
+#ifndef MODALSYNTH_GUIDE_BUILT
+        QSKIP("built without the user guide");
+#endif
+        Open(kUnitPlant);
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+        // The build tree's guide, beside this program as beside the window.
+        const std::filesystem::path page =
+            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() /
+            "share/doc/modalsynth/ru/index.html";
+        QVERIFY2(std::filesystem::is_regular_file(page), page.c_str());
+        QTest::keyClick(form.get(), Qt::Key_F1);
+        form->PopupMenu1()->actions().last()->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+        QCOMPARE(browser.urls, (QList<QUrl>{expected, expected}));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void userGuidePagesAreBesideTheProgramThenInstalled()
+    {
+        const std::vector<std::filesystem::path> pages = UserGuidePages(std::filesystem::path("/opt/m/bin/modalsynth"));
+        QCOMPARE(pages.size(), std::size_t{2});
+        QCOMPARE(QString::fromStdString(pages[0].string()), QStringLiteral("/opt/m/share/doc/modalsynth/ru/index.html"));
+        QVERIFY(pages[1].is_absolute());
+        QVERIFY(pages[1].string().ends_with("/share/doc/modalsynth/ru/index.html"));
+        QVERIFY(UserGuidePages(std::nullopt) == std::vector{pages[1]});
+    }
+
+    void missingUserGuideIsSaidInRussianWithThePlacesLookedAt()
+    {
+        TempDir folder;
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+        QStringList shown, failed;
+        RecordingPresenter presenter(shown, failed);
+        const std::filesystem::path first = folder.Path() / "a/index.html";
+        const std::filesystem::path second = folder.Write("index.html", "x").parent_path() / "b";
+        std::filesystem::create_directory(second);  // a folder is no page
+        OpenUserGuide({first, second}, presenter);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(browser.urls.isEmpty());
+        QCOMPARE(failed.size(), 1);
+        QVERIFY2(failed[0].startsWith(QStringLiteral("Руководство пользователя не найдено (искали «") +
+                                      QString::fromStdString(first.string()) + QStringLiteral("», «") +
+                                      QString::fromStdString(second.string()) + QStringLiteral("»)")),
+                 qPrintable(failed[0]));
     }
 };
 

@@ -2,8 +2,8 @@
 # Helpers for the tests that run the real window under Xvfb; sourced.
 # Re-runs the calling script under a display of its own: Xvfb picks a free
 # display number itself and writes it once it accepts connections, so no
-# number is guessed and no client connects too early. The server goes when
-# the script ends.
+# number is guessed and no client connects too early (a 1280x1024 screen, or
+# XVFB_SCREEN). The server goes when the script ends.
 run_under_xvfb() {
     [ -n "${XVFB_INNER:-}" ] && return 0
     require_tools Xvfb xdotool xdpyinfo xwininfo xprop xclip identify
@@ -11,7 +11,7 @@ run_under_xvfb() {
     number_file=$(mktemp)
     # -noreset: the server must not reset when a client (the readiness check,
     # xdotool) disconnects, or the window could not connect meanwhile.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$number_file" 2>/dev/null &
     server=$!
     # Ready means a client can connect, not only that a number was written.
     if ! wait_until test -s "$number_file" || ! DISPLAY=":$(head -n1 "$number_file")" wait_until display_answers; then
