@@ -93,9 +93,8 @@ void WriteVariants()
     std::ofstream(templateFile) << "[Data]\nx1=1\nf0=0.5\nKu=1..3 step 0.5\nKf=1\npart=0.01\nu0=8..25\n"
                                    "[L1P]\na2=0.01\na1=0.15|0.2|0.25\n[alfa]\nalfa1=5\nalfa2=15\nalfastep=0.5\n"
                                    "[Model]\nfactor=10\ntfinite=5\n[Design]\nform=binomial|itae\n";
-    double ignored = 0;
-    RunCli({"--template", templateFile, "--count", "60", "--seed", "1", "--out", kVariants.string(), "variants"},
-           ignored);
+    RunChild(MODALSYNTH_CLI,
+             {"--template", templateFile, "--count", "60", "--seed", "1", "--out", kVariants.string(), "variants"});
     std::filesystem::remove(templateFile);
 }
 

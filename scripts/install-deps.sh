@@ -26,10 +26,14 @@ packages=(
   debhelper dpkg-dev fakeroot lintian appstream
   # the package's tests, as its build dependencies name them
   locales-all
-  # the browser build and its tests: WebAssembly, the bundler's runtime and
-  # npm (packages from web/package-lock.json), a headless browser
-  emscripten nodejs npm chromium
+  # the browser build and its tests: WebAssembly and a headless browser
+  emscripten chromium
 )
+# The bundler's runtime and npm (packages from web/package-lock.json): the
+# machine's own Node.js when it has one (a Node.js package of its own brings
+# its npm and conflicts with Debian's), else Debian's.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
 
 missing=()
 for package in "${packages[@]}"; do
