@@ -162,6 +162,15 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         }
         return options;
     }
+    if (command == "verify") {
+        if (positional.size() < 2)
+            return reject("команде verify нужен хотя бы один файл отчета");
+        if (options.params || options.csv || options.json || options.png || options.svg)
+            return reject("у команды verify нет параметров, только файлы отчетов");
+        options.command = Command::Verify;
+        options.reportFiles.assign(positional.begin() + 1, positional.end());
+        return options;
+    }
     if (command == "forms") {
         if (positional.size() != 1)
             return reject("лишний аргумент «" + EscapedText(positional[1], 60) + "»");

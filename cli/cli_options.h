@@ -10,7 +10,7 @@
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Coefficients, Sweep, Response, Margins, Report, Forms };
+enum class Command { Help, Coefficients, Sweep, Response, Margins, Report, Forms, Verify };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -33,6 +33,7 @@ struct CliOptions {
     std::optional<std::string> student, group, variant;
     // Coefficients, sweep, response and report: the pole pattern over the file's.
     std::optional<PoleForm> form;
+    std::vector<std::string> reportFiles;  // Verify: the reports to check
 };
 
 inline constexpr const char* kUsage =
@@ -44,6 +45,7 @@ inline constexpr const char* kUsage =
     "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... [--saturate] [--spread P [--samples N]\n"
     "                      [--seed S]] [--student NAME] [--group G] [--variant V] report [ALFA]\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
+    "       modalsynth-cli verify REPORT...\n"
     "       modalsynth-cli --help\n"
     "\n"
     "Synthesises a controller by the modal method, as the modalsynth window does,\n"
@@ -60,6 +62,11 @@ inline constexpr const char* kUsage =
     "  forms              the pole patterns (binomial, Butterworth, ITAE, Bessel, and the file's\n"
     "                     custom one) side by side: each one's sweep optimum, exact u0 limit,\n"
     "                     and e, umax, overshoot, 5 % settling, true degree of stability there\n"
+    "  verify REPORT...   check reports (PDF or HTML written by report) against the parameter\n"
+    "                     file and design.json they carry: the design and the sweep are computed\n"
+    "                     again and every number shown is compared; standard output gets one\n"
+    "                     line per report (file;result;numbers;differences;student;group;variant),\n"
+    "                     standard error names each difference\n"
     "  --form NAME        coefficients, sweep, response, report: the pole pattern (binomial,\n"
     "                     butterworth, itae, bessel, custom) over the file's [Design] form\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"
@@ -82,7 +89,8 @@ inline constexpr const char* kUsage =
     "  --student NAME, --group G, --variant V\n"
     "                     report: the title block's fields over those of the file's [Report]\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"
-    "2 an error, 64 bad usage.\n";
+    "2 an error, 64 bad usage; verify: 0 every number matches, 1 some differ, 2 a report\n"
+    "without attachments or not readable.\n";
 
 // The options of a command line, or nothing when it is not a valid one; then
 // `whyNot`, when given, gets the reason in one line.

@@ -48,5 +48,7 @@ int RunResponse(CommandContext& context);
 int RunMargins(CommandContext& context);
 int RunReport(CommandContext& context);
 int RunForms(CommandContext& context);
+// Needs no parameter file: the reports carry theirs.
+int RunVerify(const CliOptions& options);
 
 }  // namespace modalsynth::cli

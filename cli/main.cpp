@@ -27,6 +27,8 @@ using namespace modalsynth;
 
 int Run(const cli::CliOptions& options)
 {
+    if (options.command == cli::Command::Verify)
+        return cli::RunVerify(options);
     std::filesystem::path paramFile;
     if (options.params) {
         cli::CheckGivenParameterFile(*options.params);
@@ -65,6 +67,7 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Margins: return cli::RunMargins(context);
     case cli::Command::Report: return cli::RunReport(context);
     case cli::Command::Forms: return cli::RunForms(context);
+    case cli::Command::Verify: break;
     case cli::Command::Help: break;
     }
     return 0;

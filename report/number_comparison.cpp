@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report/number_comparison.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace modalsynth::report {
+namespace {
+
+// Tokens that must agree for the texts to be in step again after a difference.
+constexpr std::size_t kAnchor = 4;
+// The most tokens one difference may span on both sides together: a chart's
+// labels in a PDF's text are some hundred.
+constexpr std::size_t kMostSkipped = 1500;
+
+class Alignment {
+public:
+    Alignment(const std::vector<TextToken>& shown, const std::vector<TextToken>& expected)
+        : shown_(shown), expected_(expected)
+    {
+    }
+
+    // Whether the texts agree for kAnchor tokens (or up to both ends) from these places.
+    bool InStep(std::size_t s, std::size_t e) const
+    {
+        for (std::size_t k = 0; k < kAnchor; ++k) {
+            if (e + k == expected_.size())
+                return k > 0 || s + k == shown_.size();
+            if (s + k == shown_.size() || shown_[s + k].text != expected_[e + k].text)
+                return false;
+        }
+        return true;
+    }
+
+    // The fewest tokens to pass over (shown, expected) from these places to be in step again.
+    std::optional<std::pair<std::size_t, std::size_t>> Resume(std::size_t s, std::size_t e) const
+    {
+        for (std::size_t total = 1; total <= kMostSkipped; ++total)
+            for (std::size_t fromExpected = 0; fromExpected <= total; ++fromExpected) {
+                const std::size_t fromShown = total - fromExpected;
+                if (s + fromShown <= shown_.size() && e + fromExpected <= expected_.size() &&
+                    InStep(s + fromShown, e + fromExpected))
+                    return std::pair(fromShown, fromExpected);
+            }
+        return std::nullopt;
+    }
+
+    // Where the expected text's first tokens stand in the shown one (the
+    // shown one may start with what the expected one leaves out).
+    std::size_t Start() const
+    {
+        for (std::size_t s = 0; s < shown_.size(); ++s)
+            if (InStep(s, 0))
+                return s;
+        return 0;
+    }
+
+private:
+    const std::vector<TextToken>& shown_;
+    const std::vector<TextToken>& expected_;
+};
+
+// The numbers of a difference paired in order: each expected number with
+// the shown number in its place, or with none.
+void CompareDifference(const std::vector<TextToken>& shown, std::size_t s, std::size_t shownEnd,
+                       const std::vector<TextToken>& expected, std::size_t e, std::size_t expectedEnd,
+                       NumberComparison& result)
+{
+    std::vector<const TextToken*> shownNumbers;
+    for (; s < shownEnd; ++s)
+        if (shown[s].number)
+            shownNumbers.push_back(&shown[s]);
+    std::size_t paired = 0;
+    for (; e < expectedEnd; ++e) {
+        if (!expected[e].number)
+            continue;
+        ++result.compared;
+        const TextToken* instead = paired < shownNumbers.size() ? shownNumbers[paired++] : nullptr;
+        if (instead == nullptr || instead->text != expected[e].text)
+            result.mismatches.push_back({expected[e].where, instead ? instead->text : std::string(), expected[e].text});
+    }
+}
+
+}  // namespace
+
+NumberComparison CompareNumbers(const std::vector<TextToken>& shown, const std::vector<TextToken>& expected)
+{
+    const Alignment alignment(shown, expected);
+    NumberComparison result;
+    std::size_t s = alignment.Start(), e = 0;
+    while (e < expected.size()) {
+        if (s < shown.size() && shown[s].text == expected[e].text) {
+            result.compared += expected[e].number ? 1 : 0;
+            ++s, ++e;
+            continue;
+        }
+        const auto skip = alignment.Resume(s, e);
+        if (!skip) {
+            CompareDifference(shown, s, shown.size(), expected, e, expected.size(), result);
+            break;
+        }
+        // Only what the shown text has in addition: nothing to compare.
+        if (skip->second > 0)
+            CompareDifference(shown, s, s + skip->first, expected, e, e + skip->second, result);
+        s += skip->first;
+        e += skip->second;
+    }
+    return result;
+}
+
+}  // namespace modalsynth::report
