@@ -77,6 +77,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--student" ? &options.student
                                              : arg == "--group" ? &options.group
                                              : arg == "--variant" ? &options.variant
+                                             : arg == "--designs" ? &options.designs
                                              : arg == "--form" ? &form
                                                                : nullptr;
         if (target != nullptr) {
@@ -116,8 +117,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return reject("--envelope-csv бывает только у команды response");
     if (command != "report" && (options.pdf || options.html))
         return reject("--pdf и --html бывают только у команды report");
-    if (command != "report" && (options.student || options.group || options.variant))
-        return reject("--student, --group и --variant бывают только у команды report");
+    if (command != "report" && (options.student || options.group || options.variant || options.designs))
+        return reject("--student, --group, --variant и --designs бывают только у команды report");
     if (command == "coefficients") {
         if (positional.size() != 2)
             return reject("команде coefficients нужно одно значение ALFA");

@@ -31,6 +31,7 @@ struct CliOptions {
     std::optional<std::string> html;  // for Report
     // Report: the title block's fields over the parameter file's [Report] ones.
     std::optional<std::string> student, group, variant;
+    std::optional<std::string> designs;  // Report: the stored designs' JSON the window writes
     // Coefficients, sweep, response and report: the pole pattern over the file's.
     std::optional<PoleForm> form;
     std::vector<std::string> reportFiles;  // Verify: the reports to check
@@ -43,7 +44,7 @@ inline constexpr const char* kUsage =
     "                      [--spread P [--samples N] [--seed S] [--envelope-csv FILE]] response ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] margins\n"
     "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... [--saturate] [--spread P [--samples N]\n"
-    "                      [--seed S]] [--student NAME] [--group G] [--variant V] report [ALFA]\n"
+    "                      [--seed S]] [--student NAME] [--group G] [--variant V] [--designs FILE] report [ALFA]\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
     "       modalsynth-cli verify REPORT...\n"
     "       modalsynth-cli --help\n"
@@ -88,6 +89,7 @@ inline constexpr const char* kUsage =
     "                     (report without --saturate and --spread has both, the spread at 10 %)\n"
     "  --student NAME, --group G, --variant V\n"
     "                     report: the title block's fields over those of the file's [Report]\n"
+    "  --designs FILE     report: the stored designs (the JSON the window saves) side by side\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"
     "2 an error, 64 bad usage; verify: 0 every number matches, 1 some differ, 2 a report\n"
     "without attachments or not readable.\n";

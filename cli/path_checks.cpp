@@ -49,12 +49,16 @@ void CheckOutputsApart(const CliOptions& options, const std::filesystem::path& p
         if (*path && !(*path)->empty())  // an empty path is refused when the file is opened
             outputs.emplace_back(name, &**path);
     const FileIdentity parameters = IdentityOf(parameterFile);
+    const std::optional<FileIdentity> designs = options.designs ? std::optional(IdentityOf(*options.designs)) : std::nullopt;
     std::vector<FileIdentity> identities;
     for (const auto& [name, path] : outputs) {
         const FileIdentity identity = IdentityOf(*path);
         if (identity.SameFileAs(parameters))
             throw ExitError(kExitUsage, std::string(name) + " " + ShownPath(*path) +
                                             " — это файл параметров; он не будет перезаписан");
+        if (designs && identity.SameFileAs(*designs))
+            throw ExitError(kExitUsage, std::string(name) + " " + ShownPath(*path) +
+                                            " — это файл сохраненных вариантов (--designs); он не будет перезаписан");
         for (std::size_t i = 0; i < identities.size(); ++i)
             if (identity.SameFileAs(identities[i]))
                 throw ExitError(kExitUsage, std::string(outputs[i].first) + " и " + name + " указывают на один и тот же файл " +

@@ -279,7 +279,10 @@ void TForm1::OpenResponseWindow(std::optional<float> alfa)
             response_->setAttribute(Qt::WA_DeleteOnClose);
             connect(response_, &ResponseWindow::ReportRequested, this,
                     [this](const modalsynth::analysis::Design& design) {
-                        RunHandler([&] { reports_->Save({design, true}, design.alfa); });
+                        // The view's stored designs go into its report.
+                        RunHandler([&] {
+                            reports_->Save({design, true, std::nullopt, response_->Stored()->Designs().All()}, design.alfa);
+                        });
                     });
         }
         response_->ShowDesign(parameters_.file, alfa.value_or(designAlfa_.value_or(model.alfa1)));
