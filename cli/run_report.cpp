@@ -70,7 +70,7 @@ int RunReport(CommandContext& context)
     context.engine.onParameterText(*snapshot);
     report::ReportRequest request{
         analysis::MakeDesign(snapshot, context.options.form, context.engine.alfa, ReportSettings(context.options)),
-        context.options.reportAlfaGiven, ReportIdentityOf(context.options, *snapshot)};
+        context.options.reportAlfaGiven, ReportIdentityOf(context.options, *snapshot), {}};
     if (context.options.designs) {
         analysis::StoredDesigns stored;
         if (const std::optional<std::string> why = LoadStoredDesigns(*context.options.designs, stored))

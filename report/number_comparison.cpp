@@ -60,33 +60,62 @@ private:
     const std::vector<TextToken>& expected_;
 };
 
+// A number that differs, with the place of the shown text where it was looked for.
+struct Unpaired {
+    NumberMismatch mismatch;
+    std::size_t at;
+};
+
 // The numbers of a difference paired in order: each expected number with
-// the shown number in its place, or with none.
+// the shown number in its place, or with none. The shown numbers left over,
+// and those that differ, are kept as `spare` (their places).
 void CompareDifference(const std::vector<TextToken>& shown, std::size_t s, std::size_t shownEnd,
                        const std::vector<TextToken>& expected, std::size_t e, std::size_t expectedEnd,
-                       NumberComparison& result)
+                       std::size_t& compared, std::vector<Unpaired>& differing, std::vector<std::size_t>& spare)
 {
-    std::vector<const TextToken*> shownNumbers;
-    for (; s < shownEnd; ++s)
-        if (shown[s].number)
-            shownNumbers.push_back(&shown[s]);
+    std::vector<std::size_t> shownNumbers;
+    for (std::size_t i = s; i < shownEnd; ++i)
+        if (shown[i].number)
+            shownNumbers.push_back(i);
     std::size_t paired = 0;
     for (; e < expectedEnd; ++e) {
         if (!expected[e].number)
             continue;
-        ++result.compared;
-        const TextToken* instead = paired < shownNumbers.size() ? shownNumbers[paired++] : nullptr;
-        if (instead == nullptr || instead->text != expected[e].text)
-            result.mismatches.push_back({expected[e].where, instead ? instead->text : std::string(), expected[e].text});
+        ++compared;
+        const std::optional<std::size_t> instead =
+            paired < shownNumbers.size() ? std::optional(shownNumbers[paired++]) : std::nullopt;
+        if (!instead || shown[*instead].text != expected[e].text) {
+            differing.push_back({{expected[e].where, instead ? shown[*instead].text : std::string(), expected[e].text},
+                                 instead.value_or(s)});
+            if (instead)
+                spare.push_back(*instead);
+        }
     }
+    spare.insert(spare.end(), shownNumbers.begin() + static_cast<std::ptrdiff_t>(paired), shownNumbers.end());
+}
+
+// Whether a spare shown number near `at` is the expected one; it is then used up.
+bool TakeNearby(const std::vector<TextToken>& shown, std::vector<std::size_t>& spare, std::size_t at,
+                const std::string& text, std::size_t window)
+{
+    const auto found = std::find_if(spare.begin(), spare.end(), [&](std::size_t i) {
+        return (i > at ? i - at : at - i) <= window && shown[i].text == text;
+    });
+    if (found == spare.end())
+        return false;
+    spare.erase(found);
+    return true;
 }
 
 }  // namespace
 
-NumberComparison CompareNumbers(const std::vector<TextToken>& shown, const std::vector<TextToken>& expected)
+NumberComparison CompareNumbers(const std::vector<TextToken>& shown, const std::vector<TextToken>& expected,
+                                std::size_t reorderWindow)
 {
     const Alignment alignment(shown, expected);
     NumberComparison result;
+    std::vector<Unpaired> differing;
+    std::vector<std::size_t> spare;
     std::size_t s = alignment.Start(), e = 0;
     while (e < expected.size()) {
         if (s < shown.size() && shown[s].text == expected[e].text) {
@@ -95,16 +124,15 @@ NumberComparison CompareNumbers(const std::vector<TextToken>& shown, const std::
             continue;
         }
         const auto skip = alignment.Resume(s, e);
-        if (!skip) {
-            CompareDifference(shown, s, shown.size(), expected, e, expected.size(), result);
-            break;
-        }
-        // Only what the shown text has in addition: nothing to compare.
-        if (skip->second > 0)
-            CompareDifference(shown, s, s + skip->first, expected, e, e + skip->second, result);
-        s += skip->first;
-        e += skip->second;
+        const std::size_t shownEnd = skip ? s + skip->first : shown.size();
+        const std::size_t expectedEnd = skip ? e + skip->second : expected.size();
+        CompareDifference(shown, s, shownEnd, expected, e, expectedEnd, result.compared, differing, spare);
+        s = shownEnd;
+        e = expectedEnd;
     }
+    for (const Unpaired& number : differing)
+        if (reorderWindow == 0 || !TakeNearby(shown, spare, number.at, number.mismatch.expected, reorderWindow))
+            result.mismatches.push_back(number.mismatch);
     return result;
 }
 

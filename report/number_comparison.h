@@ -28,7 +28,11 @@ struct NumberComparison {
 // shown text has in addition (a chart's labels, page numbers, a table's
 // header repeated on the next page) is passed over, words that differ are
 // not counted, and each expected number must stand as it is where the
-// alignment puts it.
-NumberComparison CompareNumbers(const std::vector<TextToken>& shown, const std::vector<TextToken>& expected);
+// alignment puts it, or, with a `reorderWindow`, as one of the shown numbers
+// left unpaired within that many tokens of that place: a text read off a
+// page line by line has a table cell's second line after the row's other
+// cells.
+NumberComparison CompareNumbers(const std::vector<TextToken>& shown, const std::vector<TextToken>& expected,
+                                std::size_t reorderWindow = 0);
 
 }  // namespace modalsynth::report

@@ -12,6 +12,10 @@
 namespace modalsynth::report {
 namespace {
 
+// The page's lines from top to bottom put a table cell's second line after
+// the row's other cells: some tens of tokens away at most.
+constexpr std::size_t kPdfReorderWindow = 60;
+
 // A report is some megabytes; anything much larger is not one.
 constexpr qint64 kMostReportBytes = 256LL << 20;
 
@@ -53,7 +57,7 @@ QByteArray ToolOutput(const QString& tool, const QStringList& arguments)
 // A field of the title block, as the text shows it in one line "name value".
 std::string TitleField(const QString& text, const QString& name)
 {
-    const QRegularExpression field(QStringLiteral("^%1[ \\t\\x{a0}]+(.+)$").arg(QRegularExpression::escape(name)),
+    const QRegularExpression field(QStringLiteral("^[ \\t]*%1[ \\t\\x{a0}]+(.+)$").arg(QRegularExpression::escape(name)),
                                    QRegularExpression::MultilineOption);
     return field.match(text).captured(1).trimmed().toStdString();
 }
@@ -90,9 +94,10 @@ ShownReport ReadPdf(const std::filesystem::path& file)
     const QString path = QString::fromStdString(file.string());
     ShownReport report;
     const QString text = QString::fromUtf8(
-        ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+        ToolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
                                                  QStringLiteral("-")}));
     report.tokens = PlainTokens(text.toStdString());
+    report.reorderWindow = kPdfReorderWindow;
     TakeTitleBlock(text, report);
     // "N: name" per attached file; each is saved under its number, so that no
     // name written in the file chooses where it goes.
@@ -138,10 +143,10 @@ ShownReport ReadHtml(const QByteArray& bytes)
     for (auto match = link.globalMatch(html); match.hasNext();) {
         const QRegularExpressionMatch found = match.next();
         const auto decoded = QByteArray::fromBase64Encoding(found.captured(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
+        if (decoded.decodingStatus != QByteArray::Base64DecodingStatus::Ok)
             throw std::runtime_error("вложение «" + HtmlUnescaped(found.captured(1)).toStdString() + "» повреждено (не base64)");
         report.attachments.push_back(
-            {HtmlUnescaped(found.captured(1)).toStdString(), decoded->toStdString(), found.captured(3).toStdString()});
+            {HtmlUnescaped(found.captured(1)).toStdString(), decoded.decoded.toStdString(), found.captured(3).toStdString()});
     }
     return report;
 }

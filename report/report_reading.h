@@ -3,6 +3,7 @@
 
 #include "report/report_tokens.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,7 +19,10 @@ struct ReportAttachment {
 
 // What a report file shows and carries.
 struct ShownReport {
-    std::vector<TextToken> tokens;  // its text: the HTML's with its structure, the PDF's in drawing order
+    std::vector<TextToken> tokens;  // its text: the HTML's with its structure, the PDF's line by line down each page
+    // How far (in tokens) a number of the text may stand from the document's
+    // order (CompareNumbers): 0 for HTML.
+    std::size_t reorderWindow = 0;
     std::vector<ReportAttachment> attachments;
     std::optional<std::string> parameterSha256;  // the title block's "SHA-256 файла"
     std::string student, group, variant;          // the title block's fields, empty when absent

@@ -87,7 +87,7 @@ ReportRequest RequestOf(const nlohmann::json& design, std::shared_ptr<const Para
         options.seed = seed.get<std::uint64_t>();
         settings.spread = options;
     }
-    return {analysis::MakeDesign(std::move(snapshot), form, static_cast<float>(alfa), settings), true, std::nullopt};
+    return {analysis::MakeDesign(std::move(snapshot), form, static_cast<float>(alfa), settings), true, std::nullopt, {}};
 }
 
 ReportVerification Verify(const std::filesystem::path& file)
@@ -122,7 +122,7 @@ ReportVerification Verify(const std::filesystem::path& file)
     // An alfa that is the sweep's optimum reads as the optimum in the report.
     if (content.design && content.optimum && content.optimum->alfa == content.design->analysis.alfa)
         content.design->fromSweep = true;
-    verification.numbers = CompareNumbers(shown.tokens, HtmlTokens(BuildReport(content).Html()));
+    verification.numbers = CompareNumbers(shown.tokens, HtmlTokens(BuildReport(content).Html()), shown.reorderWindow);
     verification.result = verification.numbers.mismatches.empty() && verification.hashes.empty()
                               ? ReportVerification::Result::Matches
                               : ReportVerification::Result::Differs;

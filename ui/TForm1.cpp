@@ -99,7 +99,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
             // The report's one read of the file; its alfa is the sweep's optimum.
             const auto snapshot = std::make_shared<const modalsynth::ParameterSnapshot>(
                 modalsynth::ReadParameterSnapshot(parameters_.file));
-            reports_->Save({modalsynth::analysis::MakeDesign(snapshot, std::nullopt, 0), false},
+            reports_->Save({modalsynth::analysis::MakeDesign(snapshot, std::nullopt, 0), false, std::nullopt, {}},
                            known ? std::optional(engine_.sweepOptimum->alfa) : std::nullopt);
         });
     });
