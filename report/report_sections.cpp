@@ -342,37 +342,6 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
     doc.Table("Наихудшие значения при разбросе", {"Показатель", "Значение", "a2", "a1", "Ku", "part"}, rows);
 }
 
-// The pole patterns compared where each reaches the limit u0: the figures
-// there and the responses, when at least one pattern has such an alfa.
-void PatternsAtLimitSection(const ReportContent& c, ReportDocument& doc)
-{
-    const auto atLimit = [](const analysis::FormRow& row) { return row.atLimit.has_value(); };
-    if (std::none_of(c.forms.begin(), c.forms.end(), atLimit))
-        return;
-    const bool curves = std::any_of(c.forms.begin(), c.forms.end(),
-                                    [](const analysis::FormRow& row) { return !row.limitResponse.empty(); });
-    doc.Section("Распределения полюсов на границе u0");
-    doc.Paragraph("Для каждого распределения взята alfa, при которой umax = u0 = " + ShortestText(c.model.u0) +
-                  "; показатели там приведены в таблице " + std::to_string(doc.NextTable()) +
-                  " (место — по e среди распределений, у которых есть такая alfa)" +
-                  (curves ? ", переходные процессы — на рисунке " + std::to_string(doc.NextFigure()) + "." : "."));
-    std::vector<std::string> header{"Распределение", analysis::kFormColumns[1].heading, "Место по e"};
-    for (const analysis::FormColumn& column : analysis::kLimitColumns)
-        header.push_back(column.heading);
-    std::vector<std::vector<std::string>> rows;
-    for (const analysis::FormRow& row : c.forms) {
-        std::vector<std::string> cells{std::string(kPoleFormNames[static_cast<std::size_t>(row.form)]),
-                                       FixedText(row.u0LimitAlfa, analysis::kFormColumns[1].decimals),
-                                       row.limitRank ? std::to_string(*row.limitRank) : "—"};
-        for (const analysis::FormColumn& column : analysis::kLimitColumns)
-            cells.push_back(FixedText(column.value(row), column.decimals));
-        rows.push_back(std::move(cells));
-    }
-    doc.Table("Распределения полюсов при umax = u0", header, rows);
-    if (curves)
-        doc.Figure(ReportChart::PatternsAtLimit, "Переходные процессы распределений при umax = u0 (y — сплошные, u — штриховые)");
-}
-
 // The designs the view stored, with the figures they were stored with and
 // their responses drawn together (those with curves).
 void StoredDesignsSection(const ReportContent& c, ReportDocument& doc)
@@ -475,7 +444,6 @@ constexpr std::array kSections = std::to_array<Section>({
     MarginsSection,
     ClippedSection,
     SpreadSection,
-    PatternsAtLimitSection,
     StoredDesignsSection,
     ConclusionSection,
 });
