@@ -162,9 +162,7 @@ public:
                 collected_.clear();
         } else if (cell && cell_ == 1) {
             firstCell_ = Squeezed(collected_);
-        } else if (name == "table" && closing) {
-            caption_.clear();
-        } else if (name == "tr" && !caption_.empty()) {
+        } else if (name == "tr") {
             for (std::size_t i = rowStart_; i < tokens.size(); ++i)
                 tokens[i].where = heading_ + ", " + caption_ +
                                   (headerRow_ ? ", заголовок" : ", строка «" + firstCell_ + "»");
