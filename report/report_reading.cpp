@@ -81,8 +81,13 @@ std::optional<std::string> PrintedParameterHash(const QString& text)
     return hash.size() == 64 ? std::optional(hash) : std::nullopt;
 }
 
-void TakeTitleBlock(const QString& text, ShownReport& report)
+// The title block: the text before the first numbered section (a table
+// further on may have a column of the same name).
+void TakeTitleBlock(const QString& whole, ShownReport& report)
 {
+    static const QRegularExpression firstSection(QStringLiteral("^[ \\t]*1 \\S"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch section = firstSection.match(whole);
+    const QString text = section.hasMatch() ? whole.left(section.capturedStart()) : whole;
     report.student = TitleField(text, QStringLiteral("Выполнил(а)"));
     report.group = TitleField(text, QStringLiteral("Группа"));
     report.variant = TitleField(text, QStringLiteral("Вариант"));

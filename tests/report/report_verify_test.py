@@ -5,6 +5,7 @@ one without attachments or that is no report is an error; one line per
 report on standard output."""
 import base64
 import hashlib
+import json
 import os
 from pathlib import Path
 import re
@@ -142,6 +143,28 @@ class VerifyReports(unittest.TestCase):
         self.assertIn("design.json", rr.pdf_attachments(pdf))
         result, rows, err = self.verify(pdf)
         self.assertEqual(result.returncode, 0, err)
+
+    def test_the_stored_designs_stand_in_the_report_and_pass_over_in_verify(self):
+        designs = self.write("designs.json", json.dumps({"stored_designs": [
+            {"name": "Мой вариант", "form": "binomial", "c2": 3, "c1": 3, "alfa": 9.5, "visible": True, "e": 0.31234,
+             "umax": 7.25, "overshoot_percent": 4.5, "settling_time_5": 0.61, "true_degree_of_stability": 8.4,
+             "design_poles": [[-9.5, 0]], "true_poles": [[-9.1, 0]], "y": [[0, 0], [0.5, 0.9], [2, 1]],
+             "u": [[0, 0], [0.5, 7], [2, 0.5]]}]}))
+        pdf = os.path.join(self.folder, "designs.pdf")
+        html = os.path.join(self.folder, "designs.html")
+        written = run("--params", self.params, "--pdf", pdf, "--html", html, "--designs", designs, "report")
+        self.assertEqual(written.returncode, 0, written.stderr.decode())
+        text = rr.squeezed(rr.html_text(rr.parsed_html(Path(html).read_bytes())))
+        self.assertRegex(text, r"\d+ Сохраненные варианты")
+        self.assertRegex(text, r"Мой вариант биномиальное 9.5 0.31234 7.25000 4.50 0.6100 8.4000")
+        self.assertRegex(text, r"Рисунок \d+ — Переходные процессы сохраненных вариантов")
+        self.assertIn("Рисунок", rr.squeezed(rr.pdf_text(pdf)))
+        result, rows, err = self.verify(pdf, html)
+        self.assertEqual(result.returncode, 0, err)
+        self.assertEqual([row[6] for row in rows], ["", ""])  # no variant in the title block; the table's column is not one
+        refused = run("--params", self.params, "--html", designs, "--designs", designs, "report")
+        self.assertEqual(refused.returncode, 64)
+        self.assertIn("--designs", refused.stderr.decode())
 
     def test_verify_takes_only_report_files(self):
         for args in (["verify"], ["--params", self.params, "verify", self.pdf], ["--csv", "x.csv", "verify", self.pdf]):
