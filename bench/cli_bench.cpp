@@ -4,7 +4,8 @@
 // `modalsynth-cli --json FILE response 13`, 50 runs each; the median counts.
 // For comparison, a process that does nothing (/bin/true) and a response that
 // also draws an SVG picture (loads Qt). The lab report of the shipped file
-// (`report --pdf FILE`, `report --html FILE`) end to end, with its size in MB.
+// (`report --pdf FILE`, `report --html FILE`) end to end, with its size in MB,
+// and `verify` of each (which computes the report's numbers again).
 // A sweep of 3·10^4 alfa values plain and with its picture (`--png`, which
 // adds the sweep checks and the drawing): the difference is the picture's cost.
 // The teacher's answer table of 60 variant files drawn from a template
@@ -113,6 +114,28 @@ void BM_cli_report_html(benchmark::State& state)
     MeasureReport(state, "--html");
 }
 
+// verify of a report of the shipped file written once before the runs.
+const std::string kVerifyPdf = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench-verify.pdf").string();
+const std::string kVerifyHtml = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench-verify.html").string();
+
+void MeasureVerify(benchmark::State& state, const char* format, const std::string& report)
+{
+    double unused = 0;
+    if (RunCli({format, report, "report"}, unused) != 0)
+        state.SkipWithError("report failed");
+    Measure(state, {"verify", report});
+}
+
+void BM_cli_verify_pdf(benchmark::State& state)
+{
+    MeasureVerify(state, "--pdf", kVerifyPdf);
+}
+
+void BM_cli_verify_html(benchmark::State& state)
+{
+    MeasureVerify(state, "--html", kVerifyHtml);
+}
+
 }  // namespace
 
 BENCHMARK(BM_process_true)->Iterations(1)->Repetitions(50)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -124,6 +147,8 @@ BENCHMARK(BM_cli_sweep_30k_png)->Iterations(1)->Repetitions(5)->ReportAggregates
 BENCHMARK(BM_cli_answers_60)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_verify_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_verify_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -132,7 +157,7 @@ int main(int argc, char** argv)
     WriteVariants();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const std::string& file : {kOutput, kLongSweep, kPicture})
+    for (const std::string& file : {kOutput, kLongSweep, kPicture, kVerifyPdf, kVerifyHtml})
         std::filesystem::remove(file);
     std::filesystem::remove_all(kVariants);
 }

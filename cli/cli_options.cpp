@@ -106,6 +106,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--student" ? &options.student
                                              : arg == "--group" ? &options.group
                                              : arg == "--variant" ? &options.variant
+                                             : arg == "--designs" ? &options.designs
                                              : arg == "--form" ? &form
                                              : arg == "--template" ? &options.templateFile
                                              : arg == "--count" ? &count
@@ -157,8 +158,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return reject("--envelope-csv бывает только у команды response");
     if (command != "report" && (options.pdf || options.html))
         return reject("--pdf и --html бывают только у команды report");
-    if (command != "report" && (options.student || options.group || options.variant))
-        return reject("--student, --group и --variant бывают только у команды report");
+    if (command != "report" && (options.student || options.group || options.variant || options.designs))
+        return reject("--student, --group, --variant и --designs бывают только у команды report");
     if (command == "coefficients") {
         if (positional.size() != 2)
             return reject("команде coefficients нужно одно значение ALFA");
@@ -212,6 +213,15 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
             return reject("у команды answers нет --params, --png и --svg");
         options.command = Command::Answers;
         options.inputs.assign(positional.begin() + 1, positional.end());
+        return options;
+    }
+    if (command == "verify") {
+        if (positional.size() < 2)
+            return reject("команде verify нужен хотя бы один файл отчета");
+        if (options.params || options.csv || options.json || options.png || options.svg)
+            return reject("у команды verify нет параметров, только файлы отчетов");
+        options.command = Command::Verify;
+        options.reportFiles.assign(positional.begin() + 1, positional.end());
         return options;
     }
     if (command == "forms") {

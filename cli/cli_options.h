@@ -10,7 +10,7 @@
 
 namespace modalsynth::cli {
 
-enum class Command { Help, Version, Coefficients, Sweep, Response, Margins, Report, Forms, Answers, Variants };
+enum class Command { Help, Version, Coefficients, Sweep, Response, Margins, Report, Forms, Answers, Variants, Verify };
 
 struct CliOptions {
     Command command = Command::Help;
@@ -31,6 +31,7 @@ struct CliOptions {
     std::optional<std::string> html;  // for Report
     // Report: the title block's fields over the parameter file's [Report] ones.
     std::optional<std::string> student, group, variant;
+    std::optional<std::string> designs;  // Report: the stored designs' JSON the window writes
     // Coefficients, sweep, response and report: the pole pattern over the file's.
     std::optional<PoleForm> form;
     // Every command: a value of the parameter file that is not read is an error.
@@ -40,6 +41,7 @@ struct CliOptions {
     // Variants: the template, how many files, the seed (in `seed`) and the folder written.
     std::optional<std::string> templateFile, outDir;
     int count = 0;
+    std::vector<std::string> reportFiles;  // Verify: the reports to check
 };
 
 inline constexpr const char* kUsage =
@@ -49,10 +51,11 @@ inline constexpr const char* kUsage =
     "                      [--spread P [--samples N] [--seed S] [--envelope-csv FILE]] response ALFA\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] margins\n"
     "       modalsynth-cli [--params FILE] (--pdf FILE | --html FILE)... [--saturate] [--spread P [--samples N]\n"
-    "                      [--seed S]] [--student NAME] [--group G] [--variant V] report [ALFA]\n"
+    "                      [--seed S]] [--student NAME] [--group G] [--variant V] [--designs FILE] report [ALFA]\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
     "       modalsynth-cli [--strict] --csv FILE [--json FILE] answers FILE|DIR...\n"
     "       modalsynth-cli --template FILE --count N --seed S --out DIR variants\n"
+    "       modalsynth-cli verify REPORT...\n"
     "       modalsynth-cli --help\n"
     "       modalsynth-cli --version\n"
     "\n"
@@ -72,6 +75,11 @@ inline constexpr const char* kUsage =
     "                     and e, umax, overshoot, 5 % settling, true degree of stability there\n"
     "  answers FILE|DIR...  one CSV row (and JSON object) of answers per parameter file (a folder: its *.txt)\n"
     "  variants           N parameter files variant-01.txt... from a template whose values may be ranges\n"
+    "  verify REPORT...   check reports (PDF or HTML written by report) against the parameter\n"
+    "                     file and design.json they carry: the design and the sweep are computed\n"
+    "                     again and every number shown is compared; standard output gets one\n"
+    "                     line per report (file;result;numbers;differences;student;group;variant),\n"
+    "                     standard error names each difference\n"
     "  --form NAME        coefficients, sweep, response, report: the pole pattern (binomial,\n"
     "                     butterworth, itae, bessel, custom) over the file's [Design] form\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"
@@ -95,10 +103,12 @@ inline constexpr const char* kUsage =
     "                     (report without --saturate and --spread has both, the spread at 10 %)\n"
     "  --student NAME, --group G, --variant V\n"
     "                     report: the title block's fields over those of the file's [Report]\n"
+    "  --designs FILE     report: the stored designs (the JSON the window saves) side by side\n"
     "  --help             this help (in Russian when the language of messages is Russian)\n"
     "  --version          the program's version\n"
     "Exit status: 0 success (a response that diverges included), 1 a message to the user,\n"
-    "2 an error, 64 bad usage.\n";
+    "2 an error, 64 bad usage; verify: 0 every number matches, 1 some differ, 2 a report\n"
+    "without attachments or not readable.\n";
 
 // The options of a command line, or nothing when it is not a valid one; then
 // `whyNot`, when given, gets the reason in one line.

@@ -51,5 +51,7 @@ int RunForms(CommandContext& context);
 // Commands on many parameter files, without the engine of one.
 int RunAnswers(const CliOptions& options);
 int RunVariants(const CliOptions& options);
+// Needs no parameter file: the reports carry theirs.
+int RunVerify(const CliOptions& options);
 
 }  // namespace modalsynth::cli

@@ -34,6 +34,8 @@ int Run(const cli::CliOptions& options)
         return cli::RunAnswers(options);
     if (options.command == cli::Command::Variants)
         return cli::RunVariants(options);
+    if (options.command == cli::Command::Verify)
+        return cli::RunVerify(options);
     std::filesystem::path paramFile;
     if (options.params) {
         cli::CheckGivenParameterFile(*options.params);
@@ -76,6 +78,7 @@ int Run(const cli::CliOptions& options)
     case cli::Command::Forms: return cli::RunForms(context);
     case cli::Command::Answers:
     case cli::Command::Variants:
+    case cli::Command::Verify:
     case cli::Command::Help:
     case cli::Command::Version: break;
     }

@@ -56,6 +56,7 @@ void CheckOutputsApart(const CliOptions& options, const std::vector<std::filesys
     std::vector<FileIdentity> parameters;
     for (const std::filesystem::path& file : parameterFiles)
         parameters.push_back(IdentityOf(file));
+    const std::optional<FileIdentity> designs = options.designs ? std::optional(IdentityOf(*options.designs)) : std::nullopt;
     std::vector<FileIdentity> identities;
     for (const auto& [name, path] : outputs) {
         const FileIdentity identity = IdentityOf(*path);
@@ -63,6 +64,9 @@ void CheckOutputsApart(const CliOptions& options, const std::vector<std::filesys
             if (identity.SameFileAs(input))
                 throw ExitError(kExitUsage, std::string(name) + " " + ShownPath(*path) +
                                                 " — это файл параметров; он не будет перезаписан");
+        if (designs && identity.SameFileAs(*designs))
+            throw ExitError(kExitUsage, std::string(name) + " " + ShownPath(*path) +
+                                            " — это файл сохраненных вариантов (--designs); он не будет перезаписан");
         for (std::size_t i = 0; i < identities.size(); ++i)
             if (identity.SameFileAs(identities[i]))
                 throw ExitError(kExitUsage, std::string(outputs[i].first) + " и " + name + " указывают на один и тот же файл " +

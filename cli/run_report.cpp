@@ -14,6 +14,7 @@
 #include "params/report_identity.h"
 #include "cli/command_checks.h"
 #include "output/progress_line.h"
+#include "output/stored_designs_file.h"
 #include "analysis/swept_alfas.h"
 
 #include <exception>
@@ -67,9 +68,15 @@ int RunReport(CommandContext& context)
     // One read of the file: its warnings, the sweep and the design all come from it.
     const auto snapshot = std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(context.parameterFile));
     context.engine.onParameterText(*snapshot);
-    const report::ReportRequest request{
+    report::ReportRequest request{
         analysis::MakeDesign(snapshot, context.options.form, context.engine.alfa, ReportSettings(context.options)),
-        context.options.reportAlfaGiven, ReportIdentityOf(context.options, *snapshot)};
+        context.options.reportAlfaGiven, ReportIdentityOf(context.options, *snapshot), {}};
+    if (context.options.designs) {
+        analysis::StoredDesigns stored;
+        if (const std::optional<std::string> why = LoadStoredDesigns(*context.options.designs, stored))
+            throw ExitError(kExitError, "Сохраненные варианты не прочитаны: " + *why);
+        request.storedDesigns = stored.All();
+    }
     StdoutLog log;
     std::optional<ProgressLine> progress;
     if (const std::optional<ModelParameters> model = ReadWithoutFault(*snapshot))

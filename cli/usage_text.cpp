@@ -15,10 +15,11 @@ constexpr const char* kUsageRussian =
     "                      [--spread P [--samples N] [--seed S] [--envelope-csv ФАЙЛ]] response ALFA\n"
     "       modalsynth-cli [--params ФАЙЛ] [--csv ФАЙЛ] margins\n"
     "       modalsynth-cli [--params ФАЙЛ] (--pdf ФАЙЛ | --html ФАЙЛ)... [--saturate] [--spread P [--samples N]\n"
-    "                      [--seed S]] [--student ИМЯ] [--group G] [--variant V] report [ALFA]\n"
+    "                      [--seed S]] [--student ИМЯ] [--group G] [--variant V] [--designs ФАЙЛ] report [ALFA]\n"
     "       modalsynth-cli [--params ФАЙЛ] [--csv ФАЙЛ] [--json ФАЙЛ] forms\n"
     "       modalsynth-cli [--strict] --csv ФАЙЛ [--json ФАЙЛ] answers ФАЙЛ|ПАПКА...\n"
     "       modalsynth-cli --template ФАЙЛ --count N --seed S --out ПАПКА variants\n"
+    "       modalsynth-cli verify ОТЧЕТ...\n"
     "       modalsynth-cli --help\n"
     "       modalsynth-cli --version\n"
     "\n"
@@ -40,6 +41,11 @@ constexpr const char* kUsageRussian =
     "  answers ФАЙЛ|ПАПКА...  по строке CSV (и объекту JSON) ответов на файл параметров (папка: её *.txt)\n"
     "  variants           N файлов параметров variant-01.txt... по шаблону, значения которого\n"
     "                     могут быть диапазонами\n"
+    "  verify ОТЧЕТ...    проверка отчетов (PDF или HTML команды report) по вложенным в них файлу\n"
+    "                     параметров и design.json: проект и перебор рассчитываются заново и каждое\n"
+    "                     показанное число сравнивается; в стандартный вывод по строке на отчет\n"
+    "                     (файл;итог;чисел;не совпадает;студент;группа;вариант), в стандартный поток\n"
+    "                     ошибок каждое расхождение\n"
     "  --form ИМЯ         coefficients, sweep, response, report: распределение полюсов (binomial,\n"
     "                     butterworth, itae, bessel, custom) вместо form из [Design] файла\n"
     "  --params ФАЙЛ      файл параметров (по умолчанию modalsynth.txt рядом с программой, иначе\n"
@@ -63,10 +69,12 @@ constexpr const char* kUsageRussian =
     "                     (report без --saturate и --spread содержит оба, разброс 10 %)\n"
     "  --student ИМЯ, --group G, --variant V\n"
     "                     report: поля титульного блока вместо полей из [Report] файла\n"
+    "  --designs ФАЙЛ     report: сохраненные варианты (JSON, который сохраняет окно) рядом\n"
     "  --help             эта справка (по-русски, если язык сообщений русский)\n"
     "  --version          версия программы\n"
     "Код завершения: 0 успех (включая расходящийся процесс response), 1 сообщение пользователю,\n"
-    "2 ошибка, 64 неверная командная строка.\n";
+    "2 ошибка, 64 неверная командная строка; verify: 0 все числа совпадают, 1 есть расхождения,\n"
+    "2 отчет без вложений или не читается.\n";
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "charts/modal_chart.h"
 #include "report/report_files.h"
 #include "report/report_sections.h"
+#include "report/report_verification.h"
 #include "charts/response_chart.h"
 
 #include <QApplication>
@@ -125,7 +126,13 @@ ReportFiles Report(const report::ReportContent& content, ReportFormats formats)
     return files;
 }
 
-const PictureModule kModule{Sweep, NewResponse, Report};
+report::ReportVerification Verify(const std::filesystem::path& file)
+{
+    OffscreenApplication application;  // for the poppler tools' processes
+    return report::VerifyReport(file);
+}
+
+const PictureModule kModule{Sweep, NewResponse, Report, Verify};
 
 }  // namespace
 }  // namespace modalsynth::pictures

@@ -10,6 +10,7 @@
 #include "engine/chart_recorder.h"
 #include "analysis/design_analysis.h"
 #include "report/report_content.h"
+#include "report/report_verification.h"
 #include "analysis/sweep_checks.h"
 
 #include <optional>
@@ -72,6 +73,8 @@ struct PictureModule {
     ResponsePicture* (*newResponse)(double u0);
     // The lab report of the content.
     ReportFiles (*report)(const report::ReportContent& content, ReportFormats formats);
+    // A report handed in checked against its attachments (report::VerifyReport).
+    report::ReportVerification (*verify)(const std::filesystem::path& file);
 };
 
 using PictureModuleEntry = const PictureModule* (*)();

@@ -9,6 +9,7 @@
 #include "charts/bode_chart.h"
 #include "charts/margins_chart.h"
 #include "charts/pole_map_chart.h"
+#include "charts/stored_design_curves.h"
 
 #include <QApplication>
 #include <QtCharts/QChartView>
@@ -94,6 +95,16 @@ QByteArray MarginsSvg(const ReportContent& content)
     return view.Svg();
 }
 
+QByteArray StoredDesignsSvg(const ReportContent& content)
+{
+    HiddenView view(Size(ReportChart::StoredDesigns));
+    ResponseChart chart(view.Chart());
+    chart.Clear(content.model.u0);
+    chart.ShowOverlays(OverlaysOf(content.storedDesigns).curves);
+    chart.Publish();
+    return view.Svg();
+}
+
 }  // namespace
 
 ReportCharts DrawReportCharts(const ReportContent& content)
@@ -107,6 +118,8 @@ ReportCharts DrawReportCharts(const ReportContent& content)
         charts.svg[ReportChart::PoleMap] = PoleMapSvg(*content.design);
         charts.svg[ReportChart::Bode] = BodeSvg(*content.design);
     }
+    if (!content.storedDesigns.empty())
+        charts.svg[ReportChart::StoredDesigns] = StoredDesignsSvg(content);
     return charts;
 }
 

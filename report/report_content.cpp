@@ -81,6 +81,7 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::sto
     content.createdAt = LocalTimeNow();
     content.parameterFile = std::filesystem::absolute(request.design.snapshot->file);
     content.identity = request.identity.value_or(ReadReportIdentity(request.design.snapshot->text));
+    content.storedDesigns = request.storedDesigns;
 
     KeptLog kept(log);
     SynthesisEngine engine(request.design.snapshot->file, kept);

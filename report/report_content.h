@@ -19,6 +19,7 @@
 #include "analysis/margins_along_alfa.h"
 #include "params/report_identity.h"
 #include "analysis/sweep_summary.h"
+#include "analysis/stored_designs.h"
 
 #include <filesystem>
 #include <optional>
@@ -57,6 +58,7 @@ struct ReportContent {
     // The margins at every swept alfa (on a grid of 400 when the sweep has more than 4000).
     std::vector<analysis::AlfaMargins> marginsAlongAlfa;
     std::optional<ReportDesign> design;  // none when no alfa was given and the sweep found no optimum
+    std::vector<analysis::StoredDesign> storedDesigns;  // the view's, as stored (their own figures)
 };
 
 // What a report is computed from: the design (its snapshot, pattern and
@@ -66,6 +68,8 @@ struct ReportRequest {
     bool alfaGiven = true;
     // The title block's fields for this report; empty: the snapshot's [Report] ones.
     std::optional<ReportIdentity> identity;
+    // The designs the view stored, shown side by side with their curves.
+    std::vector<analysis::StoredDesign> storedDesigns;
 };
 
 // Runs the sweep on the design's snapshot with its pattern (its log lines also

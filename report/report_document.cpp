@@ -102,6 +102,7 @@ std::string ReportDocument::Name(ReportChart chart)
     case ReportChart::PoleMap: return "chart:poles";
     case ReportChart::Bode: return "chart:bode";
     case ReportChart::MarginsAlongAlfa: return "chart:margins";
+    case ReportChart::StoredDesigns: return "chart:stored";
     }
     return "chart:none";
 }

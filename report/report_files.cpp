@@ -155,6 +155,9 @@ void KeepWithNext(QTextDocument& text)
             QTextBlockFormat format;
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(first).mergeBlockFormat(format);
+            // The layout redoes only what the change touched: blocks after a
+            // table further down kept no lines and were never drawn.
+            text.markContentsDirty(0, text.characterCount());
             moved = true;
         }
     }

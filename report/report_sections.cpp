@@ -342,6 +342,30 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
     doc.Table("Наихудшие значения при разбросе", {"Показатель", "Значение", "a2", "a1", "Ku", "part"}, rows);
 }
 
+// The designs the view stored, with the figures they were stored with and
+// their responses drawn together (those with curves).
+void StoredDesignsSection(const ReportContent& c, ReportDocument& doc)
+{
+    if (c.storedDesigns.empty())
+        return;
+    const bool curves = std::any_of(c.storedDesigns.begin(), c.storedDesigns.end(),
+                                    [](const analysis::StoredDesign& d) { return !d.y.empty() && d.visible; });
+    doc.Section("Сохраненные варианты");
+    doc.Paragraph("Варианты, сохраненные при работе в окне, сравнены в таблице " + std::to_string(doc.NextTable()) +
+                  (curves ? ", их переходные процессы — на рисунке " + std::to_string(doc.NextFigure()) + "." : "."));
+    std::vector<std::vector<std::string>> rows;
+    for (const analysis::StoredDesign& d : c.storedDesigns)
+        rows.push_back({EscapedText(d.name), std::string(kPoleFormNames[static_cast<std::size_t>(d.form)]),
+                        ShortestText(d.alfa), FixedText(d.e, 5), FixedText(d.umax, 5), FixedText(d.overshootPercent, 2),
+                        FixedText(d.settlingTime5, 4), FixedText(d.trueDegreeOfStability, 4)});
+    doc.Table("Сохраненные варианты",
+              {"Вариант", "Распределение", "alfa,\u00a01/с", "e", "umax", "Перерегулирование,\u00a0%",
+               "Время установления 5\u00a0%,\u00a0с", "Истинная степень устойчивости,\u00a01/с"},
+              rows);
+    if (curves)
+        doc.Figure(ReportChart::StoredDesigns, "Переходные процессы сохраненных вариантов (y — сплошные, u — штриховые)");
+}
+
 // The usual guides for a loop's margins: gain at least 6 dB, phase at least
 // 30 degrees, sensitivity peak at most 2.
 constexpr double kGuideGainDb = 6, kGuidePhaseDeg = 30, kGuideMs = 2;
@@ -420,6 +444,7 @@ constexpr std::array kSections = std::to_array<Section>({
     MarginsSection,
     ClippedSection,
     SpreadSection,
+    StoredDesignsSection,
     ConclusionSection,
 });
 

@@ -100,7 +100,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
             // The report's one read of the file; its alfa is the sweep's optimum.
             const auto snapshot = std::make_shared<const modalsynth::ParameterSnapshot>(
                 modalsynth::ReadParameterSnapshot(parameters_.file));
-            reports_->Save({modalsynth::analysis::MakeDesign(snapshot, std::nullopt, 0), false, std::nullopt},
+            reports_->Save({modalsynth::analysis::MakeDesign(snapshot, std::nullopt, 0), false, std::nullopt, {}},
                            known ? std::optional(engine_.sweepOptimum->alfa) : std::nullopt);
         });
     });
@@ -308,7 +308,10 @@ void TForm1::OpenResponseWindow(std::optional<float> alfa)
             response_->setAttribute(Qt::WA_DeleteOnClose);
             connect(response_, &ResponseWindow::ReportRequested, this,
                     [this](const modalsynth::analysis::Design& design) {
-                        RunHandler([&] { reports_->Save({design, true, std::nullopt}, design.alfa); });
+                        // The view's stored designs go into its report.
+                        RunHandler([&] {
+                            reports_->Save({design, true, std::nullopt, response_->Stored()->Designs().All()}, design.alfa);
+                        });
                     });
         }
         response_->ShowDesign(parameters_.file, alfa.value_or(designAlfa_.value_or(model.alfa1)));

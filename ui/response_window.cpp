@@ -11,7 +11,7 @@
 #include "params/number_text.h"
 #include "ui/parameter_differences.h"
 #include "report/report_text.h"
-#include "ui/stored_design_curves.h"
+#include "charts/stored_design_curves.h"
 #include "ui/text_lines.h"
 
 #include <QHBoxLayout>

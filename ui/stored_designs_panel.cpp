@@ -3,6 +3,7 @@
 
 #include "output/stored_designs_file.h"
 
+#include "charts/stored_design_curves.h"
 #include "ui/kept_inputs.h"
 #include "ui/window_paths.h"
 
@@ -101,12 +102,7 @@ StoredDesignsPanel::StoredDesignsPanel(QWidget* parent) : QWidget(parent)
 
 QColor StoredDesignsPanel::Colour(std::size_t index)
 {
-    // None of them is a colour of the view's own curves (blue, teal, green,
-    // red, violet, orange and greys), and each is far from the others.
-    static const QColor colours[StoredDesigns::kMost] = {
-        QColor(214, 0, 120), QColor(140, 80, 20), QColor(85, 107, 47), QColor(0, 0, 0),
-        QColor(255, 110, 190), QColor(0, 170, 255), QColor(128, 0, 0), QColor(170, 200, 0)};
-    return colours[index % StoredDesigns::kMost];
+    return StoredDesignColour(index);
 }
 
 bool StoredDesignsPanel::Add(StoredDesign design)

@@ -3,7 +3,7 @@
 // each named as stored and in the colour of its place in the list (a hidden
 // one keeps its colour for when it shows again), its y and u against t and
 // its poles as (Re, Im); and a drawn curve kept as a stored design's points.
-#include "ui/stored_design_curves.h"
+#include "charts/stored_design_curves.h"
 #include "ui/stored_designs_panel.h"
 
 #include <QtTest/QtTest>

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/stored_design_curves.h"
-
-#include "ui/stored_designs_panel.h"
+#include "charts/stored_design_curves.h"
 
 std::vector<modalsynth::analysis::StoredDesign::Point> StoredPoints(const ThinnedCurve& curve)
 {
@@ -9,6 +7,15 @@ std::vector<modalsynth::analysis::StoredDesign::Point> StoredPoints(const Thinne
     for (const QPointF& point : curve.Points())
         points.push_back({point.x(), point.y()});
     return points;
+}
+
+QColor StoredDesignColour(std::size_t index)
+{
+    // The view's own curves are blue, teal, green, red, violet, orange and greys.
+    static const QColor colours[modalsynth::analysis::StoredDesigns::kMost] = {
+        QColor(214, 0, 120), QColor(140, 80, 20), QColor(85, 107, 47), QColor(0, 0, 0),
+        QColor(255, 110, 190), QColor(0, 170, 255), QColor(128, 0, 0), QColor(170, 200, 0)};
+    return colours[index % modalsynth::analysis::StoredDesigns::kMost];
 }
 
 StoredDesignOverlays OverlaysOf(const std::vector<modalsynth::analysis::StoredDesign>& designs)
@@ -19,7 +26,7 @@ StoredDesignOverlays OverlaysOf(const std::vector<modalsynth::analysis::StoredDe
         if (!d.visible)
             continue;
         const QString name = QString::fromStdString(d.name);
-        const QColor colour = StoredDesignsPanel::Colour(i);
+        const QColor colour = StoredDesignColour(i);
         ResponseChart::Overlay curve{name, colour, {}, {}};
         for (const auto& point : d.y)
             curve.y.append({point.t, point.value});

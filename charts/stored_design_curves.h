@@ -6,6 +6,9 @@
 #include "analysis/stored_designs.h"
 #include "charts/thinned_curve.h"
 
+#include <QColor>
+
+#include <cstddef>
 #include <vector>
 
 // A drawn curve as a stored design keeps it.
@@ -16,6 +19,11 @@ struct StoredDesignOverlays {
     std::vector<ResponseChart::Overlay> curves;
     std::vector<PoleMapChart::Overlay> poles;
 };
+
+// The colour of the stored design at `index` of the list (wrapping after
+// StoredDesigns::kMost): none is a colour of the view's own curves, and each
+// is far from the others.
+QColor StoredDesignColour(std::size_t index);
 
 // The visible ones of `designs`, each named as stored and in the colour of its
 // place in the list.

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// verify REPORT...: each report checked against the parameter file and the
+// design's JSON it carries. Standard output is a table a teacher can sort,
+// one line per report; standard error names every difference.
+#include "cli/command.h"
+
+#include "cli/picture_module_loader.h"
+#include "output/exit_error.h"
+#include "output/standard_streams.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace modalsynth::cli {
+namespace {
+
+using report::ReportVerification;
+
+// A field of the table, quoted when it holds the separator, a quote or a line break.
+std::string Field(const std::string& text)
+{
+    if (text.find_first_of(";\"\n\r") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+const char* ResultText(ReportVerification::Result result)
+{
+    switch (result) {
+    case ReportVerification::Result::Matches: return "совпадает";
+    case ReportVerification::Result::Differs: return "не совпадает";
+    case ReportVerification::Result::NoAttachments: return "нет вложений";
+    case ReportVerification::Result::Unreadable: return "ошибка";
+    }
+    return "ошибка";
+}
+
+int Status(ReportVerification::Result result)
+{
+    switch (result) {
+    case ReportVerification::Result::Matches: return 0;
+    case ReportVerification::Result::Differs: return kExitMessage;
+    default: return kExitError;
+    }
+}
+
+// What the user reads about one report, on standard error.
+void Explain(const std::string& file, const ReportVerification& checked)
+{
+    const std::size_t differences = checked.numbers.mismatches.size();
+    switch (checked.result) {
+    case ReportVerification::Result::Matches:
+        std::cerr << file << ": все числа отчета (" << checked.numbers.compared
+                  << ") совпадают с пересчетом по вложенному файлу параметров\n";
+        break;
+    case ReportVerification::Result::Differs:
+        std::cerr << file << ": не совпадает " << differences << " из " << checked.numbers.compared
+                  << " чисел отчета с пересчетом по вложенному файлу параметров\n";
+        for (const report::NumberMismatch& m : checked.numbers.mismatches)
+            std::cerr << file << ": " << m.where << ": " << (m.shown.empty() ? "в отчете нет числа" : "в отчете " + m.shown)
+                      << ", при пересчете " << m.expected << '\n';
+        for (const std::string& line : checked.hashes)
+            std::cerr << file << ": " << line << '\n';
+        break;
+    case ReportVerification::Result::NoAttachments:
+        std::cerr << file << ": " << checked.reason << ": проверить отчет не по чему\n";
+        break;
+    case ReportVerification::Result::Unreadable:
+        std::cerr << file << ": отчет не проверен: " << checked.reason << '\n';
+        break;
+    }
+}
+
+}  // namespace
+
+int RunVerify(const CliOptions& options)
+{
+    const pictures::PictureModule& module = LoadPictureModule();
+    std::cout << "файл;итог;чисел;не совпадает;студент;группа;вариант\n";
+    int status = 0;
+    for (const std::string& file : options.reportFiles) {
+        const ReportVerification checked = module.verify(file);
+        std::cout << Field(file) << ';' << ResultText(checked.result) << ';' << checked.numbers.compared << ';'
+                  << checked.numbers.mismatches.size() + checked.hashes.size() << ';' << Field(checked.student) << ';'
+                  << Field(checked.group) << ';' << Field(checked.variant) << std::endl;
+        Explain(file, checked);
+        status = std::max(status, Status(checked.result));
+    }
+    std::cout.flush();
+    CheckStdout();
+    return status;
+}
+
+}  // namespace modalsynth::cli

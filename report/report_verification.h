@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "report/number_comparison.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace modalsynth::report {
+
+// The check of a report handed in against its own attachments.
+struct ReportVerification {
+    enum class Result { Matches, Differs, NoAttachments, Unreadable };
+    Result result = Result::Unreadable;
+    std::string reason;              // why the file could not be checked (Unreadable, NoAttachments)
+    NumberComparison numbers;        // the report's numbers against the recomputation
+    std::vector<std::string> hashes;  // an attachment whose SHA-256 is not the one printed, one line each
+    std::string student, group, variant;  // as the title block shows them
+};
+
+// Reads the report (PDF or HTML), takes its attached parameter file and the
+// design's JSON, computes the report again from the parameter file with the
+// design's alfa, pattern and settings, and compares every number the report
+// shows with it, and each attachment's SHA-256 with the one printed. Never throws.
+ReportVerification VerifyReport(const std::filesystem::path& file);
+
+}  // namespace modalsynth::report
