@@ -120,8 +120,7 @@ const std::string kVerifyHtml = (std::filesystem::temp_directory_path() / "modal
 
 void MeasureVerify(benchmark::State& state, const char* format, const std::string& report)
 {
-    double unused = 0;
-    if (RunCli({format, report, "report"}, unused) != 0)
+    if (RunChild(MODALSYNTH_CLI, {format, report, "report"}).status != 0)
         state.SkipWithError("report failed");
     Measure(state, {"verify", report});
 }
