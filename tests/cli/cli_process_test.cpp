@@ -327,7 +327,7 @@ TEST_F(CliProcess, FullDiskIsAnErrorForEveryOutput)
          "Не удалось записать /dev/full: На устройстве не осталось свободного места"},
     };
     for (const auto& c : cases) {
-        if (!MODALSYNTH_PICTURES && c.args[2] == "--png")
+        if (!MODALSYNTH_PICTURES && std::find(c.args.begin(), c.args.end(), "--png") != c.args.end())
             continue;  // built without the UI: no picture module
         const Outcome outcome = Run(c.args, "LC_ALL=C.UTF-8 DISPLAY= WAYLAND_DISPLAY=", c.stdoutTo);
         EXPECT_EQ(outcome.status, 2) << c.args.back() << " " << c.message;
