@@ -28,9 +28,12 @@ const kJson = new Set(['sweep', 'response', 'forms']);
 // Eigen and the C library's functions (the eigenvalues of the Euler step, the
 // margins): the native build's vectorised Eigen and glibc round them in
 // another order than WebAssembly, so their last digits may differ. Everything
-// else, every quantity of the exact core above all, must be equal.
+// else, every quantity of the exact core above all, must be equal. The
+// shapes of `forms --json` (c2, c1, sigma) go through the C library's cbrt for
+// the Bessel pattern, which glibc rounds one unit in the last place away from
+// musl: a known difference, to be removed by a correctly rounded constant.
 const kDoubleAnalyses = new Set(['euler_spectral_radius', 'gain_margin', 'phase_margin', 'u0_limit_gain_margin_db',
-  'u0_limit_phase_margin_deg']);
+  'u0_limit_phase_margin_deg', 'gain_margin_db', 'phase_margin_deg', 'c2', 'c1', 'sigma']);
 const kAnalysisTolerance = 1e-9;
 
 // The differences between two parsed JSON values, as "path: web vs native".
