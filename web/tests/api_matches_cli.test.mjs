@@ -63,7 +63,9 @@ function runNative(testCase, args, folder) {
   if (kJson.has(command)) extra.push('--json', files.json);
   if (kCsv.has(command)) extra.push('--csv', files.csv);
   const run = spawnSync(cli, [...extra, ...args], {
-    env: { PATH: process.env.PATH, LC_ALL: testCase.locale },
+    // The case's regional settings for numbers; messages in English, as the
+    // module gives them (it has no language of messages of its own yet).
+    env: { PATH: process.env.PATH, LC_NUMERIC: testCase.locale, LANG: 'C.UTF-8' },
     encoding: 'utf8',
   });
   const read = (file) => (existsSync(file) ? readFileSync(file, 'utf8') : null);
