@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_files.h"
 
+#include "params/sha256.h"
 #include "report/report_sections.h"
 #include "params/escaped_text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QCryptographicHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
@@ -203,7 +203,8 @@ QByteArray AttachmentsHtml(const ReportContent& content)
         const QByteArray name = file.name.toHtmlEscaped().toUtf8();
         html += "<li><a download=\"" + name + "\" href=\"data:" + file.type.toUtf8() + ";base64," +
                 file.bytes.toBase64() + "\">" + name + "</a>, SHA-256 <code>" +
-                QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256).toHex() + "</code></li>\n";
+                QByteArray::fromStdString(Sha256Hex(std::string_view(file.bytes.constData(), static_cast<std::size_t>(file.bytes.size())))) +
+                "</code></li>\n";
     }
     return html + "</ul>\n</div>\n";
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_sections.h"
 
+#include "params/sha256.h"
 #include "model/coefficients.h"
 #include "params/log_format.h"
 #include "params/parameter_table.h"
@@ -11,7 +12,6 @@
 #include "params/escaped_text.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 
 #include <algorithm>
 #include <array>
@@ -23,14 +23,6 @@ namespace {
 
 
 using analysis::FixedText;
-
-std::string Sha256(const std::string& bytes)
-{
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
-}
 
 // A value and its unit joined by a space that never breaks.
 std::string WithUnit(const std::string& value, std::string_view unit)
@@ -54,7 +46,7 @@ void TitleSection(const ReportContent& c, ReportDocument& doc)
     fields.emplace_back("Дата и время", c.createdAt);
     fields.emplace_back("Программа", "modalsynth " + c.version);
     fields.emplace_back("Файл параметров", EscapedText(c.parameterFile.string()));
-    fields.emplace_back("SHA-256 файла", c.parameterBytes ? Sha256(*c.parameterBytes) : "файла нет: все значения по умолчанию");
+    fields.emplace_back("SHA-256 файла", c.parameterBytes ? Sha256Hex(*c.parameterBytes) : "файла нет: все значения по умолчанию");
     doc.Fields(fields);
 }
 

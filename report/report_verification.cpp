@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_verification.h"
 
+#include "params/sha256.h"
 #include "engine/null_sinks.h"
 #include "model/pole_pattern.h"
 #include "report/report_content.h"
@@ -8,7 +9,6 @@
 #include "report/report_sections.h"
 
 #include <QByteArray>
-#include <QCryptographicHash>
 
 #include <nlohmann/json.hpp>
 
@@ -22,14 +22,6 @@ namespace {
 
 constexpr const char* kDesignJson = "design.json";
 
-std::string Sha256(const std::string& bytes)
-{
-    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                    QCryptographicHash::Sha256)
-        .toHex()
-        .toStdString();
-}
-
 std::string HashLine(const std::string& name, const std::string& printed, const std::string& actual)
 {
     return "вложение «" + name + "»: SHA-256 в отчете " + printed + ", у вложения " + actual;
@@ -41,10 +33,10 @@ std::vector<std::string> HashMismatches(const ShownReport& shown, const ReportAt
 {
     std::vector<std::string> lines;
     for (const ReportAttachment& attached : shown.attachments)
-        if (attached.printedSha256 && *attached.printedSha256 != Sha256(attached.bytes))
-            lines.push_back(HashLine(attached.name, *attached.printedSha256, Sha256(attached.bytes)));
-    if (parameters && shown.parameterSha256 && *shown.parameterSha256 != Sha256(parameters->bytes))
-        lines.push_back(HashLine(parameters->name, *shown.parameterSha256 + " (титульный лист)", Sha256(parameters->bytes)));
+        if (attached.printedSha256 && *attached.printedSha256 != Sha256Hex(attached.bytes))
+            lines.push_back(HashLine(attached.name, *attached.printedSha256, Sha256Hex(attached.bytes)));
+    if (parameters && shown.parameterSha256 && *shown.parameterSha256 != Sha256Hex(parameters->bytes))
+        lines.push_back(HashLine(parameters->name, *shown.parameterSha256 + " (титульный лист)", Sha256Hex(parameters->bytes)));
     return lines;
 }
 
