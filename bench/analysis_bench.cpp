@@ -2,6 +2,7 @@
 // Speed of the analyses beyond the synthesis: the margins of one design and
 // along alfa, the clipped pass against the linear one, and the spread of the
 // shipped plant. Prints the clipped / linear ratio after the table.
+#include "bench/bench_models.h"
 #include "bench/bench_ratios.h"
 #include "analysis/clipped_response.h"
 #include "model/coefficients.h"
@@ -21,42 +22,8 @@ namespace {
 
 using namespace modalsynth;
 using namespace modalsynth::analysis;
-
-ModelParameters ShippedModel()
-{
-    ModelParameters model;
-    model.x1 = 1;
-    model.Ku = 2;
-    model.part = 0.01f;
-    model.u0 = 10;
-    model.a2 = 0.01f;
-    model.a1 = 0.2f;
-    model.alfa1 = 5;
-    model.alfa2 = 15;
-    model.alfastep = 0.5f;
-    model.factor = 10;
-    model.tfinite = 5;
-    model.dt = Store(Divide(model.part, model.factor));
-    return model;
-}
-
-// The long run of the engine benchmark (a2 = a1 = Ku = 1, part = 0.01,
-// factor = 100, tfinite = 100) with u0 = 20: at alfa = 5 the controller asks
-// for 125 at once, and the clipped loop swings between the limits to the end.
-ModelParameters LongRunModel()
-{
-    ModelParameters model;
-    model.x1 = 1;
-    model.Ku = 1;
-    model.a2 = 1;
-    model.a1 = 1;
-    model.u0 = 20;
-    model.part = 0.01f;
-    model.factor = 100;
-    model.dt = Store(Divide(model.part, model.factor));
-    model.tfinite = 100;
-    return model;
-}
+using modalsynth::bench::LongRunModel;
+using modalsynth::bench::ShippedModel;
 
 void BM_margins_one_design(benchmark::State& state)
 {
@@ -82,10 +49,12 @@ struct NoRows {
 };
 
 // The passes of the long run, the plant fed by the linear actuator or by one
-// clipping at u0.
+// clipping at u0 = 20: at alfa = 5 the controller asks for 125 at once, and
+// the clipped loop swings between the limits to the end.
 void BM_pass_actuator(benchmark::State& state, bool clipped)
 {
-    const ModelParameters model = LongRunModel();
+    ModelParameters model = LongRunModel();
+    model.u0 = 20;
     Coefficients coefficients;
     ComputeCoefficientsInto(model, 5, coefficients);
     std::int64_t passes = 0;
@@ -133,12 +102,8 @@ BENCHMARK(BM_clipped_e_along_alfa)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
-    PrintRatio(reporter.seconds, "clipped / linear pass ratio", "BM_pass_actuator/clipped/min_time:2.000",
+    const std::map<std::string, double> seconds = RunBenchmarks(&argc, argv);
+    PrintRatio(seconds, "clipped / linear pass ratio", "BM_pass_actuator/clipped/min_time:2.000",
                "BM_pass_actuator/linear/min_time:2.000");
     std::printf("workers: %u\n", AvailableCores());
 }

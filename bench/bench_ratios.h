@@ -33,3 +33,15 @@ inline void PrintRatio(const std::map<std::string, double>& times, const char* l
     else
         std::printf("%s: %.3f\n", label, a->second / b->second * scale);
 }
+
+// Runs the benchmarks the command line selects, prints their table and an
+// empty line, and returns each one's real time per iteration.
+inline std::map<std::string, double> RunBenchmarks(int* argc, char** argv)
+{
+    benchmark::Initialize(argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\n");
+    return reporter.seconds;
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Speed of the simulation pass against its latency floor, and of the sweep,
 // sequential and on worker threads. Prints the two ratios after the table.
+#include "bench/bench_models.h"
 #include "bench/bench_ratios.h"
 #include "model/coefficients.h"
 #include "model/float_ops.h"
@@ -17,21 +18,7 @@
 namespace {
 
 using namespace modalsynth;
-
-// The long run: a2 = a1 = Ku = 1, part = 0.01, factor = 100, tfinite = 100.
-ModelParameters LongRunModel()
-{
-    ModelParameters model;
-    model.x1 = 1;
-    model.Ku = 1;
-    model.a2 = 1;
-    model.a1 = 1;
-    model.part = 0.01f;
-    model.factor = 100;
-    model.dt = Store(Divide(model.part, model.factor));
-    model.tfinite = 100;
-    return model;
-}
+using modalsynth::bench::LongRunModel;
 
 std::int64_t CountPasses(const ModelParameters& model)
 {
@@ -121,15 +108,11 @@ BENCHMARK_CAPTURE(BM_sweep, long_parallel, kLongFile, AvailableCores())
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
-    PrintRatio(reporter.seconds, "pass / bound ratio", "BM_pass/min_time:2.000", "BM_bound/min_time:2.000");
-    PrintRatio(reporter.seconds, "shipped sweep parallel / sequential", "BM_sweep/shipped_parallel/real_time",
+    const std::map<std::string, double> seconds = RunBenchmarks(&argc, argv);
+    PrintRatio(seconds, "pass / bound ratio", "BM_pass/min_time:2.000", "BM_bound/min_time:2.000");
+    PrintRatio(seconds, "shipped sweep parallel / sequential", "BM_sweep/shipped_parallel/real_time",
                "BM_sweep/shipped_sequential/real_time");
-    PrintRatio(reporter.seconds, "long sweep parallel / sequential", "BM_sweep/long_parallel/iterations:2/real_time",
+    PrintRatio(seconds, "long sweep parallel / sequential", "BM_sweep/long_parallel/iterations:2/real_time",
                "BM_sweep/long_sequential/iterations:2/real_time");
     std::printf("sweep workers: %u\n", AvailableCores());
 }

@@ -87,12 +87,8 @@ BENCHMARK(BM_store_step<SoftExt>);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
+    const std::map<std::string, double> seconds = RunBenchmarks(&argc, argv);
     for (const char* name : {"BM_add", "BM_multiply", "BM_divide", "BM_sqrt", "BM_less", "BM_store_step"})
-        PrintRatio(reporter.seconds, (std::string(name) + " software / x87").c_str(), std::string(name) + "<SoftExt>",
+        PrintRatio(seconds, (std::string(name) + " software / x87").c_str(), std::string(name) + "<SoftExt>",
                    std::string(name) + "<long double>");
 }

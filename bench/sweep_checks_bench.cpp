@@ -3,6 +3,7 @@
 // up to the crossing, then the bisection) and the Euler check along a sweep
 // of 10^4 alfa values; both checks after a sweep of 2,300 alfa values with
 // tfinite = 50, from the sweep's umax points and without them.
+#include "bench/bench_models.h"
 #include "analysis/euler_check.h"
 #include "analysis/sweep_checks.h"
 #include "analysis/swept_alfas.h"
@@ -14,31 +15,11 @@ namespace {
 
 using namespace modalsynth;
 using namespace modalsynth::analysis;
-
-// The shipped parameter file.
-ModelParameters Shipped()
-{
-    ModelParameters model;
-    model.x1 = 1;
-    model.f0 = 0.5f;
-    model.Ku = 2;
-    model.Kf = 1;
-    model.part = 0.01f;
-    model.u0 = 10;
-    model.a2 = 0.01f;
-    model.a1 = 0.2f;
-    model.alfa1 = 5;
-    model.alfa2 = 15;
-    model.alfastep = 0.5f;
-    model.factor = 10;
-    model.tfinite = 5;
-    model.dt = model.part / static_cast<float>(model.factor);
-    return model;
-}
+using modalsynth::bench::ShippedModel;
 
 void BM_u0_limit_shipped(benchmark::State& state)
 {
-    const ModelParameters model = Shipped();
+    const ModelParameters model = ShippedModel();
     const std::vector<float> alfas = SweptAlfas(model);
     for (auto _ : state) {
         const std::optional<U0Crossing> crossing = FindU0Crossing(model, alfas);
@@ -48,7 +29,7 @@ void BM_u0_limit_shipped(benchmark::State& state)
 
 void BM_euler_check_10k(benchmark::State& state)
 {
-    ModelParameters model = Shipped();
+    ModelParameters model = ShippedModel();
     model.alfastep = 0.001f;  // 10^4 swept alfa values
     const std::vector<float> alfas = SweptAlfas(model);
     for (auto _ : state)
@@ -60,7 +41,7 @@ void BM_euler_check_10k(benchmark::State& state)
 // and tfinite = 50: the crossing at 13 lies 1,840 runs of 50,000 passes in.
 ModelParameters LongSweep()
 {
-    ModelParameters model = Shipped();
+    ModelParameters model = ShippedModel();
     model.alfastep = 1.0f / 230;
     model.tfinite = 50;
     return model;

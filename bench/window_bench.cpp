@@ -280,17 +280,13 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    std::printf("\n");
+    const std::map<std::string, double> seconds = RunBenchmarks(&argc, argv);
     for (int count : kSizes) {
         const std::string label = "window / engine, N=" + std::to_string(count);
         const std::string arg = "/" + std::to_string(count) + "/real_time";
-        PrintRatio(reporter.seconds, label.c_str(), "BM_window_sweep" + arg, "BM_engine_sweep" + arg);
+        PrintRatio(seconds, label.c_str(), "BM_window_sweep" + arg, "BM_engine_sweep" + arg);
     }
-    PrintRatio(reporter.seconds, "chart cost per point, N=10^5 / N=10^3", "BM_chart_points/100000/real_time",
+    PrintRatio(seconds, "chart cost per point, N=10^5 / N=10^3", "BM_chart_points/100000/real_time",
                "BM_chart_points/1000/real_time", 1000.0 / 100000.0);
     PrintSweepPeakMemory();
     std::filesystem::remove(kSweepFile);

@@ -82,13 +82,13 @@ void CompareDifference(const std::vector<TextToken>& shown, std::size_t s, std::
         if (!expected[e].number)
             continue;
         ++compared;
-        const std::optional<std::size_t> instead =
-            paired < shownNumbers.size() ? std::optional(shownNumbers[paired++]) : std::nullopt;
-        if (!instead || shown[*instead].text != expected[e].text) {
-            differing.push_back({{expected[e].where, instead ? shown[*instead].text : std::string(), expected[e].text},
-                                 instead.value_or(s)});
-            if (instead)
-                spare.push_back(*instead);
+        const bool hasShown = paired < shownNumbers.size();
+        const std::size_t instead = hasShown ? shownNumbers[paired++] : s;
+        if (!hasShown || shown[instead].text != expected[e].text) {
+            differing.push_back({{expected[e].where, hasShown ? shown[instead].text : std::string(), expected[e].text},
+                                 instead});
+            if (hasShown)
+                spare.push_back(instead);
         }
     }
     spare.insert(spare.end(), shownNumbers.begin() + static_cast<std::ptrdiff_t>(paired), shownNumbers.end());

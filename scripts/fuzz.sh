@@ -31,7 +31,9 @@ targets=("$@")
 build=$root/build-fuzz
 out=${FUZZ_OUT:-$build/findings}
 
+# Line tables only: enough for the sanitizers' reports, and a faster compile.
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DMODALSYNTH_BUILD_FUZZ=ON -DMODALSYNTH_BUILD_UI=OFF -DBUILD_TESTING=OFF -DMODALSYNTH_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)"
 mkdir -p "$out"
