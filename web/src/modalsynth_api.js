@@ -65,6 +65,9 @@ function createModalsynth(createEngine) {
   // ['sweep'] or ['--form', 'itae', 'coefficients', '1,5']) on the parameter
   // text. Options:
   //   decimalSeparator  the separator of the regional settings ('.' by default);
+  //   language          the language of the help texts, 'ru' (the default, as
+  //                     the page's) or 'en', as the native command line under a
+  //                     Russian or another locale;
   //   folder            where the files are in the module's memory ('/modalsynth'):
   //                     modalsynth.txt, result.json, result.csv (the JSON names the
   //                     parameter file's path).
@@ -86,6 +89,7 @@ function createModalsynth(createEngine) {
     if (kCsvCommands.has(command) && !given.has('--csv')) extra.push('--csv', paths.csv);
 
     module.ccall('modalsynth_set_decimal_separator', null, ['string'], [options.decimalSeparator ?? '.']);
+    module.ccall('modalsynth_set_language', null, ['string'], [options.language ?? 'ru']);
     out = [];
     err = [];
     let exitCode;
