@@ -131,6 +131,17 @@ function createModalsynth(createEngine) {
     return JSON.parse(await call('modalsynth_parameter_problems', '/modalsynth-form/modalsynth.txt'));
   }
 
+  // The Bode chart of the design for `alfa` (a number) on the parameter text:
+  // {alfa, points: [[frequency, magnitude_db, phase_deg]...]} or {alfa, error}.
+  async function frequencyResponse(parametersText, alfa, decimalSeparator = '.') {
+    const module = await instance();
+    mkdirs(module.FS, '/modalsynth-bode');
+    module.FS.writeFile('/modalsynth-bode/modalsynth.txt', parametersText);
+    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [decimalSeparator]);
+    return JSON.parse(module.ccall('modalsynth_frequency_response', 'string', ['string', 'number'],
+      ['/modalsynth-bode/modalsynth.txt', alfa]));
+  }
+
   // One call at a time: the module's files and streams are shared.
   let queue = Promise.resolve();
   const serial = (work) => {
@@ -148,6 +159,8 @@ function createModalsynth(createEngine) {
     updateParameter: (text, section, key, value) =>
       serial(() => call('modalsynth_update_parameter', text, section, key, value)),
     parameterProblems: (text, decimalSeparator) => serial(() => parameterProblems(text, decimalSeparator)),
+    frequencyResponse: (text, alfa, decimalSeparator) =>
+      serial(() => frequencyResponse(text, alfa, decimalSeparator)),
   };
 }
 

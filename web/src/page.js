@@ -6,6 +6,7 @@ import uPlot from 'uplot';
 import workerSource from 'worker-source';
 import shippedParameters from '../../data/modalsynth.txt';
 import { EngineWorker } from './engine_worker.js';
+import { designState, showSweep } from './design_view.js';
 
 const kStorageText = 'modalsynth.parameters';
 const kStorageSeparator = 'modalsynth.separator';
@@ -26,6 +27,7 @@ const page = {
   chartRows: [],
   optimum: null,
   log: [],
+  design: designState,
 };
 window.modalsynthPage = page;
 
@@ -164,6 +166,9 @@ async function sweep() {
     drawChart(page.chartRows, page.optimum);
     if (page.optimum) $('alfa').value = String(page.optimum.alfa).replace('.', separator);
     $('status').textContent = '';
+    showSweep(engine, () => ({ text: parametersText, separator }), summary, (error) => {
+      if (error !== stopped) reportError(error);
+    });
   } catch (error) {
     if (error !== stopped) throw error;
     page.lastRun = { args: ['sweep'], stopped: true };
