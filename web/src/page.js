@@ -24,6 +24,7 @@ const page = {
   ready: false,
   busy: false,
   lastRun: null,
+  runCount: 0,  // commands finished, so that a run giving the same outcome is seen as new
   chartRows: [],
   optimum: null,
   log: [],
@@ -136,6 +137,7 @@ async function runCommand(args) {
   try {
     const outcome = await engine.call('run', parametersText, args, { decimalSeparator: separator });
     page.lastRun = { args, ...outcome };
+    ++page.runCount;
     appendLog(outcome.stdout);
     showMessages(outcome.stderr);
     return outcome;

@@ -80,10 +80,10 @@ async function openCase(testCase) {
 
 // Clicks `selector` and waits for the command it starts to be done.
 async function runFromButton(selector) {
-  const before = await page.evaluate(() => window.modalsynthPage.lastRun);
+  const before = await page.evaluate(() => window.modalsynthPage.runCount);
   await page.click(selector);
-  await page.waitForFunction((previous) => window.modalsynthPage.lastRun !== null &&
-    JSON.stringify(window.modalsynthPage.lastRun) !== previous && !window.modalsynthPage.busy, JSON.stringify(before));
+  await page.waitForFunction((previous) => window.modalsynthPage.runCount > previous && !window.modalsynthPage.busy,
+    before);
   return page.evaluate(() => window.modalsynthPage);
 }
 
