@@ -41,6 +41,26 @@ std::vector<double> ExactLoopPolynomial(const ModelParameters& model, PatternSha
     return polynomial;
 }
 
+// The largest modulus of the values, by the square root of the sum of squares
+// (each scaled by the same power of 2, exactly) rather than by the C library's
+// hypot, which differs in its last bit between C libraries.
+template <typename Values>
+double LargestMagnitude(const Values& values)
+{
+    double largestPart = 0;
+    for (const auto& value : values)
+        largestPart = std::max({largestPart, std::abs(value.real()), std::abs(value.imag())});
+    if (largestPart == 0 || !std::isfinite(largestPart))
+        return largestPart;
+    const int exponent = std::ilogb(largestPart);
+    double largestSquare = 0;
+    for (const auto& value : values) {
+        const double re = std::ldexp(value.real(), -exponent), im = std::ldexp(value.imag(), -exponent);
+        largestSquare = std::max(largestSquare, re * re + im * im);
+    }
+    return std::ldexp(std::sqrt(largestSquare), exponent);
+}
+
 // Balances `matrix` in place by a diagonal similarity of powers of 2 (the
 // Parlett-Reinsch scheme), so that each row and its column have about the
 // same norm. The eigenvalues stay the same, exactly; their computed values
@@ -253,7 +273,7 @@ std::optional<double> EulerSpectralRadius(const ModelParameters& model, const Co
     const Eigen::EigenSolver<State> solver(state, false);
     if (solver.info() != Eigen::Success)
         return std::nullopt;
-    return solver.eigenvalues().cwiseAbs().maxCoeff();
+    return LargestMagnitude(solver.eigenvalues());
 }
 
 }  // namespace modalsynth::analysis

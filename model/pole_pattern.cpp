@@ -16,8 +16,7 @@ PatternShape ShapeOf(PoleForm form, double customC2, double customC1)
     case PoleForm::Itae: return {1.75, 2.15};
     case PoleForm::Bessel: {
         // s^3 + 6s^2 + 15s + 15 scaled to a constant term of 1: s = 15^(1/3) p.
-        const double scale = std::cbrt(15.0);
-        return {6 / scale, 15 / (scale * scale)};
+        return {6 / kCubeRootOf15, 15 / (kCubeRootOf15 * kCubeRootOf15)};
     }
     case PoleForm::Custom: break;
     }

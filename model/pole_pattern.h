@@ -31,6 +31,13 @@ struct PatternShape {
     double c1;
 };
 
+// 15^(1/3) rounded to the nearest double: the Bessel pattern's scale. Written
+// out because the C libraries' cbrt differ in its last bit (glibc rounds it
+// down, musl to nearest); the value is the double d whose rounding interval
+// [d - ulp/2, d + ulp/2] holds the cube root, found with exact integer cubes of
+// the interval's ends (tests/model/pole_pattern_test.cpp repeats the check).
+inline constexpr double kCubeRootOf15 = 0x1.3bacd6561ff5ep+1;
+
 // The shape of a standard form; a custom one takes c2 and c1 as given.
 PatternShape ShapeOf(PoleForm form, double customC2, double customC1);
 

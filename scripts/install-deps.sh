@@ -26,8 +26,8 @@ packages=(
   debhelper dpkg-dev fakeroot lintian appstream
   # the package's tests, as its build dependencies name them
   locales-all
-  # the browser build and its tests: WebAssembly and a headless browser
-  emscripten chromium
+  # the browser build and its tests: WebAssembly and headless browsers
+  emscripten chromium firefox-esr
 )
 # The bundler's runtime and npm (packages from web/package-lock.json): the
 # machine's own Node.js when it has one (a Node.js package of its own brings

@@ -144,6 +144,7 @@ web_stage() {
   run_check bash "$root/scripts/build-web.sh"
   run_check test "$(stat -c %s "$root/build-web/modalsynth.html")" -le 4194304
   run_node_tests "$root/web/tests/api_matches_cli.test.mjs" "$root/web/tests/page.test.mjs"
+  run_check node "$root/web/tests/firefox_smoke.mjs" "$root/build-web/modalsynth.html"
 }
 
 stage "Debian package and plain build" package_stage

@@ -184,7 +184,10 @@ TEST_P(PatternBoundary, FollowsThePatternsCharacteristicPolynomial)
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
-const double kBessel2 = 6 / std::cbrt(15.0), kBessel1 = 15 / std::cbrt(225.0);
+// The Bessel shape from the cube root in extended precision, rounded once.
+const long double kCubeRoot15 = std::cbrt(15.0L);
+const double kBessel2 = static_cast<double>(6 / kCubeRoot15),
+             kBessel1 = static_cast<double>(15 / (kCubeRoot15 * kCubeRoot15));
 
 // The shipped plant's figures as the issue computed them; the lab variant's
 // against the independent search alone.

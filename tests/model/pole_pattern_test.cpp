@@ -10,6 +10,7 @@
 #include <cmath>
 #include <algorithm>
 #include <complex>
+#include <cstdint>
 #include <vector>
 
 namespace modalsynth {
@@ -53,6 +54,59 @@ INSTANTIATE_TEST_SUITE_P(
                       // s^3 + 6s^2 + 15s + 15 normalised: 6/15^(1/3), 15/15^(2/3).
                       ShapeCase{"bessel", PoleForm::Bessel, 2.43288, 2.46621, 0.7456}),
     test::ReadableCaseName());
+
+// Unsigned integers as 32-bit limbs, least significant first: enough to cube
+// a 54-bit odd number exactly.
+using Limbs = std::vector<std::uint32_t>;
+
+Limbs Multiply(const Limbs& a, const Limbs& b)
+{
+    Limbs product(a.size() + b.size(), 0);
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        std::uint64_t carry = 0;
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            const std::uint64_t sum = std::uint64_t{a[i]} * b[j] + product[i + j] + carry;
+            product[i + j] = static_cast<std::uint32_t>(sum);
+            carry = sum >> 32;
+        }
+        product[i + b.size()] = static_cast<std::uint32_t>(carry);
+    }
+    return product;
+}
+
+// -1, 0 or 1 as a is below, equal to or above b (same number of limbs).
+int Compare(const Limbs& a, const Limbs& b)
+{
+    for (std::size_t i = a.size(); i-- > 0;)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+TEST(PatternShapes, BesselScaleIsTheCubeRootOf15RoundedToNearest)
+{
+    // The constant is m * 2^-51 with m a 53-bit integer (it lies in [2, 4)); its
+    // rounding interval ends at (2m -+ 1) * 2^-52, whose cubes (2m -+ 1)^3 * 2^-156
+    // must lie below and above 15, i.e. (2m -+ 1)^3 against 15 * 2^156.
+    int exponent = 0;
+    EXPECT_EQ(std::frexp(kCubeRootOf15, &exponent), kCubeRootOf15 / 4);
+    ASSERT_EQ(exponent, 2);
+    const auto m = static_cast<std::uint64_t>(std::ldexp(kCubeRootOf15, 51));
+    ASSERT_EQ(std::ldexp(static_cast<double>(m), -51), kCubeRootOf15);
+    const auto cube = [](std::uint64_t odd) {
+        const Limbs n{static_cast<std::uint32_t>(odd), static_cast<std::uint32_t>(odd >> 32)};
+        Limbs c = Multiply(Multiply(n, n), n);
+        c.resize(6);
+        return c;
+    };
+    const Limbs fifteen{0, 0, 0, 0, 15u << 28, 0};  // 15 * 2^156, 156 = 4 * 32 + 28
+    EXPECT_EQ(Compare(cube(2 * m - 1), fifteen), -1);
+    EXPECT_EQ(Compare(cube(2 * m + 1), fifteen), 1);
+    // The Bessel shape is divided out from it in double precision.
+    const PatternShape bessel = ShapeOf(PoleForm::Bessel, 0, 0);
+    EXPECT_EQ(bessel.c2, 6 / kCubeRootOf15);
+    EXPECT_EQ(bessel.c1, 15 / (kCubeRootOf15 * kCubeRootOf15));
+}
 
 TEST(PatternShapes, BinomialRootsAreExactlyMinusOneThreeTimes)
 {

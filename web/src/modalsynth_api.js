@@ -65,6 +65,9 @@ function createModalsynth(createEngine) {
   // ['sweep'] or ['--form', 'itae', 'coefficients', '1,5']) on the parameter
   // text. Options:
   //   decimalSeparator  the separator of the regional settings ('.' by default);
+  //   language          the language of the help texts, 'ru' (the default, as
+  //                     the page's) or 'en', as the native command line under a
+  //                     Russian or another locale;
   //   folder            where the files are in the module's memory ('/modalsynth'):
   //                     modalsynth.txt, result.json, result.csv (the JSON names the
   //                     parameter file's path).
@@ -86,6 +89,7 @@ function createModalsynth(createEngine) {
     if (kCsvCommands.has(command) && !given.has('--csv')) extra.push('--csv', paths.csv);
 
     module.ccall('modalsynth_set_decimal_separator', null, ['string'], [options.decimalSeparator ?? '.']);
+    module.ccall('modalsynth_set_language', null, ['string'], [options.language ?? 'ru']);
     out = [];
     err = [];
     let exitCode;
@@ -127,6 +131,17 @@ function createModalsynth(createEngine) {
     return JSON.parse(await call('modalsynth_parameter_problems', '/modalsynth-form/modalsynth.txt'));
   }
 
+  // The Bode chart of the design for `alfa` (a number) on the parameter text:
+  // {alfa, points: [[frequency, magnitude_db, phase_deg]...]} or {alfa, error}.
+  async function frequencyResponse(parametersText, alfa, decimalSeparator = '.') {
+    const module = await instance();
+    mkdirs(module.FS, '/modalsynth-bode');
+    module.FS.writeFile('/modalsynth-bode/modalsynth.txt', parametersText);
+    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [decimalSeparator]);
+    return JSON.parse(module.ccall('modalsynth_frequency_response', 'string', ['string', 'number'],
+      ['/modalsynth-bode/modalsynth.txt', alfa]));
+  }
+
   // One call at a time: the module's files and streams are shared.
   let queue = Promise.resolve();
   const serial = (work) => {
@@ -144,6 +159,8 @@ function createModalsynth(createEngine) {
     updateParameter: (text, section, key, value) =>
       serial(() => call('modalsynth_update_parameter', text, section, key, value)),
     parameterProblems: (text, decimalSeparator) => serial(() => parameterProblems(text, decimalSeparator)),
+    frequencyResponse: (text, alfa, decimalSeparator) =>
+      serial(() => frequencyResponse(text, alfa, decimalSeparator)),
   };
 }
 

@@ -6,6 +6,7 @@ import uPlot from 'uplot';
 import workerSource from 'worker-source';
 import shippedParameters from '../../data/modalsynth.txt';
 import { EngineWorker } from './engine_worker.js';
+import { designState, showSweep } from './design_view.js';
 
 const kStorageText = 'modalsynth.parameters';
 const kStorageSeparator = 'modalsynth.separator';
@@ -23,9 +24,11 @@ const page = {
   ready: false,
   busy: false,
   lastRun: null,
+  runCount: 0,  // commands finished, so that a run giving the same outcome is seen as new
   chartRows: [],
   optimum: null,
   log: [],
+  design: designState,
 };
 window.modalsynthPage = page;
 
@@ -134,6 +137,7 @@ async function runCommand(args) {
   try {
     const outcome = await engine.call('run', parametersText, args, { decimalSeparator: separator });
     page.lastRun = { args, ...outcome };
+    ++page.runCount;
     appendLog(outcome.stdout);
     showMessages(outcome.stderr);
     return outcome;
@@ -164,6 +168,9 @@ async function sweep() {
     drawChart(page.chartRows, page.optimum);
     if (page.optimum) $('alfa').value = String(page.optimum.alfa).replace('.', separator);
     $('status').textContent = '';
+    showSweep(engine, () => ({ text: parametersText, separator }), summary, (error) => {
+      if (error !== stopped) reportError(error);
+    });
   } catch (error) {
     if (error !== stopped) throw error;
     page.lastRun = { args: ['sweep'], stopped: true };

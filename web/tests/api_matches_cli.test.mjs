@@ -2,7 +2,7 @@
 // The JavaScript API under Node gives what the native command line gives, byte
 // for byte: standard output and error, exit status and the CSV, on every
 // parameter file of the table and every command; the JSON too, but for the
-// last digits of the double-precision analyses (see kDoubleAnalyses).
+// last digits of the stability margins (see kLibmMargins).
 // Environment: MODALSYNTH_CLI, the native modalsynth-cli; MODALSYNTH_WEB, the
 // folder the web build wrote (its modalsynth.js).
 import { test } from 'node:test';
@@ -24,17 +24,14 @@ test.after(() => rmSync(scratch, { recursive: true, force: true }));
 
 const kJson = new Set(['sweep', 'response', 'forms']);
 
-// The JSON's quantities that the analyses compute in double precision with
-// Eigen and the C library's functions (the eigenvalues of the Euler step, the
-// margins): the native build's vectorised Eigen and glibc round them in
-// another order than WebAssembly, so their last digits may differ. Everything
-// else, every quantity of the exact core above all, must be equal. The
-// shapes of `forms --json` (c2, c1, sigma) go through the C library's cbrt for
-// the Bessel pattern, which glibc rounds one unit in the last place away from
-// musl: a known difference, to be removed by a correctly rounded constant.
-const kDoubleAnalyses = new Set(['euler_spectral_radius', 'gain_margin', 'phase_margin', 'u0_limit_gain_margin_db',
-  'u0_limit_phase_margin_deg', 'gain_margin_db', 'phase_margin_deg', 'c2', 'c1', 'sigma']);
-const kAnalysisTolerance = 1e-9;
+// The stability margins: the loop's frequency response goes through the C
+// library's log, exp, pow and atan2 and the C++ library's complex division,
+// which glibc/libstdc++ and musl/libc++ round differently in the last bits.
+// Every other quantity, the exact core's, the pattern shapes and the Euler
+// check's eigenvalues included, must be the same bits.
+const kLibmMargins = new Set(['gain_margin', 'phase_margin', 'u0_limit_gain_margin_db', 'u0_limit_phase_margin_deg',
+  'gain_margin_db', 'phase_margin_deg']);
+const kMarginTolerance = 1e-12;
 
 // The differences between two parsed JSON values, as "path: web vs native".
 function jsonDifferences(web, native, path = '', key = '') {
@@ -43,8 +40,8 @@ function jsonDifferences(web, native, path = '', key = '') {
     return [...keys].flatMap((k) => jsonDifferences(web[k], native[k], `${path}.${k}`, Array.isArray(web) ? key : k));
   }
   if (web === native) return [];
-  if (typeof web === 'number' && typeof native === 'number' && kDoubleAnalyses.has(key) &&
-      Math.abs(web - native) <= kAnalysisTolerance * Math.max(Math.abs(web), Math.abs(native)))
+  if (typeof web === 'number' && typeof native === 'number' && kLibmMargins.has(key) &&
+      Math.abs(web - native) <= kMarginTolerance * Math.max(Math.abs(web), Math.abs(native)))
     return [];
   return [`${path}: ${web} vs ${native}`];
 }
@@ -52,7 +49,7 @@ const kCsv = new Set(['sweep', 'response', 'margins', 'forms']);
 
 // The native command line on the case's file in `folder`, with the same
 // output files the API names.
-function runNative(testCase, args, folder) {
+function runNative(testCase, args, folder, language) {
   mkdirSync(folder, { recursive: true });
   const files = { params: `${folder}/modalsynth.txt`, json: `${folder}/result.json`, csv: `${folder}/result.csv` };
   writeFileSync(files.params, testCase.text);
@@ -63,9 +60,8 @@ function runNative(testCase, args, folder) {
   if (kJson.has(command)) extra.push('--json', files.json);
   if (kCsv.has(command)) extra.push('--csv', files.csv);
   const run = spawnSync(cli, [...extra, ...args], {
-    // The case's regional settings for numbers; messages in English, as the
-    // module gives them (it has no language of messages of its own yet).
-    env: { PATH: process.env.PATH, LC_NUMERIC: testCase.locale, LANG: 'C.UTF-8' },
+    // The case's regional settings for numbers; messages in the language asked.
+    env: { PATH: process.env.PATH, LC_NUMERIC: testCase.locale, LANG: kLocaleOfLanguage[language] },
     encoding: 'utf8',
   });
   const read = (file) => (existsSync(file) ? readFileSync(file, 'utf8') : null);
@@ -73,14 +69,16 @@ function runNative(testCase, args, folder) {
     csv: read(files.csv) };
 }
 
+const kLocaleOfLanguage = { ru: 'ru_RU.UTF-8', en: 'C.UTF-8' };
+
 for (const testCase of cases) {
   test(`the API equals the command line: ${testCase.name}`, async (t) => {
-    for (const [index, command] of commands.entries()) {
+    for (const [index, command] of commands.entries()) for (const language of ['ru', 'en']) {
       const args = argsFor(command, testCase);
       const folder = path.join(scratch, testCase.name, String(index));
-      const native = runNative(testCase, args, folder);
-      const got = await modalsynth.run(testCase.text, args, { folder, decimalSeparator: testCase.separator });
-      const what = args.join(' ');
+      const native = runNative(testCase, args, folder, language);
+      const got = await modalsynth.run(testCase.text, args, { folder, decimalSeparator: testCase.separator, language });
+      const what = `${args.join(' ')} (${language})`;
       assert.equal(got.stdoutText, native.stdoutText, `${what}: standard output`);
       assert.equal(got.stderrText, native.stderrText, `${what}: standard error`);
       assert.equal(got.exitCode, native.exitCode, `${what}: exit status`);
@@ -104,6 +102,16 @@ test('the API gives the lines of the shipped sweep, its JSON and its CSV', async
   assert.ok(summary.optimum.alfa >= 5 && summary.optimum.alfa < 15);
   // One CSV row per swept point, after the header.
   assert.equal(got.csv.trim().split('\n').length - 1, summary.points.length);
+});
+
+test('the help texts are Russian by default and English when asked', async () => {
+  const { shippedText } = await import('./cases.mjs');
+  const russian = await modalsynth.run(shippedText, ['--bogus']);
+  const english = await modalsynth.run(shippedText, ['--bogus'], { language: 'en' });
+  assert.equal(russian.exitCode, english.exitCode);
+  assert.match(russian.stderrText, /^Использование: modalsynth-cli /m);
+  assert.doesNotMatch(russian.stderrText, /^Usage:/m);
+  assert.match(english.stderrText, /^Usage: modalsynth-cli /m);
 });
 
 test('a command that writes no JSON or CSV gives null for them', async () => {

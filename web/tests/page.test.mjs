@@ -80,10 +80,10 @@ async function openCase(testCase) {
 
 // Clicks `selector` and waits for the command it starts to be done.
 async function runFromButton(selector) {
-  const before = await page.evaluate(() => window.modalsynthPage.lastRun);
+  const before = await page.evaluate(() => window.modalsynthPage.runCount);
   await page.click(selector);
-  await page.waitForFunction((previous) => window.modalsynthPage.lastRun !== null &&
-    JSON.stringify(window.modalsynthPage.lastRun) !== previous && !window.modalsynthPage.busy, JSON.stringify(before));
+  await page.waitForFunction((previous) => window.modalsynthPage.runCount > previous && !window.modalsynthPage.busy,
+    before);
   return page.evaluate(() => window.modalsynthPage);
 }
 
@@ -114,6 +114,59 @@ test('after a sweep the chart is drawn (screenshot kept in the web build folder)
   const points = await page.evaluate(() => window.modalsynthPage.chartRows.length);
   assert.ok(points > 0);
   await page.screenshot({ path: path.join(web, 'page-after-sweep.png') });
+});
+
+// The loop broken at the plant input, Ku Ke (b2 s² + b1 s + 1) / (s (a2 s² + a1 s + 1)(part s + 1)²),
+// at s = jw: its magnitude in dB, written out here from the design's coefficients.
+function loopMagnitudeDb(parameters, design, w) {
+  const mul = ([a, b], [c, d]) => [a * c - b * d, a * d + b * c];
+  const abs = ([a, b]) => Math.hypot(a, b);
+  // The file's values are 32-bit floats; the JSON gives their shortest decimal texts.
+  const [Ku, a2, a1, part] = [parameters.Ku, parameters.a2, parameters.a1, parameters.part].map(Math.fround);
+  const numerator = [Ku * design.Ke * (1 - design.b2 * w * w), Ku * design.Ke * design.b1 * w];
+  const lag = [1, part * w];
+  const denominator = mul(mul([0, w], [1 - a2 * w * w, a1 * w]), mul(lag, lag));
+  return 20 * Math.log10(abs(numerator) / abs(denominator));
+}
+
+// The design view's numbers against the native `response ALFA` and sweep.
+async function checkDesignView(testCase, sweepJson, index) {
+  const alfa = sweepJson.points[index].alfa;
+  await page.waitForFunction((wanted) => window.modalsynthPage.design.alfa === wanted &&
+    !window.modalsynthPage.design.busy, alfa);
+  const design = await page.evaluate(() => window.modalsynthPage.design);
+  const expected = native(testCase, ['--json', path.join(scratch, 'response.json'), 'response', String(alfa)]);
+  assert.deepEqual(design.stdout, lines(expected.stdout), `the design's report at alfa=${alfa}`);
+  const json = JSON.parse(readFileSync(path.join(scratch, 'response.json'), 'utf8'));
+  for (const key of ['Ke', 'b2', 'b1', 'metrics', 'design_poles', 'closed_loop_poles', 'euler_spectral_radius',
+    'stability_boundary_alfa', 'true_degree_of_stability'])
+    assert.deepEqual(design.json[key], json[key], key);
+  assert.equal(await page.textContent('#design-report'), lines(expected.stdout + expected.stderr).join('\n'));
+  assert.deepEqual(design.limits, [`Точная граница по u0: umax = u0 при alfa=${sweepJson.u0_limit_alfa}`,
+    'Проверка Эйлера: на всём переборе моделирование устойчиво']);
+  // The Bode chart: the gain margin's frequency lies on it, and its magnitudes are the loop's.
+  const points = design.bode.points;
+  assert.ok(points.length > 100);
+  assert.ok(points.some(([w]) => w === design.json.margins.phase_crossover_frequency));
+  for (const [w, magnitude] of points.filter((point, i) => i % 50 === 0))
+    assert.ok(Math.abs(magnitude - loopMagnitudeDb(json.parameters, json, w)) < 1e-9,
+      `|L| at ${w}: ${magnitude} vs ${loopMagnitudeDb(json.parameters, json, w)}`);
+}
+
+test('the design view shows the optimum\'s design and follows the slider, with the command line\'s numbers', async () => {
+  await openCase(cases[0]);
+  await runFromButton('#sweep');
+  const sweepJson = JSON.parse(native(cases[0], ['sweep']).json);
+  const optimum = sweepJson.points.findIndex((point) => point.alfa === sweepJson.optimum.alfa);
+  assert.equal(await page.inputValue('#design-alfa'), String(optimum));
+  await checkDesignView(cases[0], sweepJson, optimum);
+  await page.screenshot({ path: path.join(web, 'page-design-optimum.png'), fullPage: true });
+  await page.$eval('#design-alfa', (slider) => {
+    slider.value = '4';
+    slider.dispatchEvent(new Event('input'));
+  });
+  await checkDesignView(cases[0], sweepJson, 4);
+  await page.screenshot({ path: path.join(web, 'page-design-view.png'), fullPage: true });
 });
 
 test('the form shows why a value is not read, with the reader\'s reason', async () => {
