@@ -57,12 +57,14 @@ class VerifyAgainstAnswers(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = Path(tempfile.mkdtemp())
         (cls.folder / "template.txt").write_text(TEMPLATE)
+        # A comma in the folder's name: the table quotes the file's field.
+        variants = cls.folder / "варианты, АУ-21"
         made = run("--template", str(cls.folder / "template.txt"), "--count", "3", "--seed", "26", "--out",
-                   str(cls.folder / "variants"), "variants")
+                   str(variants), "variants")
         assert made.returncode == 0, made.stderr.decode()
-        cls.files = sorted((cls.folder / "variants").iterdir())
+        cls.files = sorted(variants.iterdir())
         cls.table = str(cls.folder / "answers.csv")
-        answered = run("--csv", cls.table, "answers", str(cls.folder / "variants"))
+        answered = run("--csv", cls.table, "answers", str(variants))
         assert answered.returncode == 0, answered.stderr.decode()
         with open(cls.table, newline="") as table:
             cls.rows = list(csv.DictReader(table))
@@ -92,6 +94,7 @@ class VerifyAgainstAnswers(unittest.TestCase):
 
     def test_the_table_names_each_file_by_its_hash_and_holds_what_its_report_prints(self):
         self.assertEqual([r["variant"] for r in self.rows], ["01", "02", "03"])
+        self.assertIn('"', Path(self.table).read_text().splitlines()[1])
         for path, row, report in zip(self.files, self.rows, self.reports):
             with self.subTest(path=path.name):
                 self.assertEqual(row["sha256"], hashlib.sha256(path.read_bytes()).hexdigest())
@@ -115,6 +118,13 @@ class VerifyAgainstAnswers(unittest.TestCase):
             self.assertGreater(int(row[6]), 100)
             self.assertEqual(row[7:], ["0", "0", ""])
             self.assertIn(f"{report}: вариант {variant}, числа отчета совпадают с таблицей ответов", err)
+
+    def test_the_title_blocks_variant_may_be_written_without_its_leading_zero(self):
+        report = str(self.folder / "вариант 2.html")
+        self.write_report(self.files[1], report, "--variant", "2")
+        result, rows, err = self.verify(report)
+        self.assertEqual(result.returncode, 0, err)
+        self.assertEqual(rows[0][1:4], ["совпадает", "02", "2"])
 
     def test_a_hand_in_that_is_not_its_variants_answer_is_refused_with_the_reason(self):
         # A classmate's file (variant 02) reported under one's own variant 01:
