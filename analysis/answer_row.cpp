@@ -3,10 +3,8 @@
 
 #include "analysis/closed_loop_poles.h"
 #include "analysis/forms_comparison.h"
-#include "analysis/loop_margins.h"
 #include "analysis/margins_along_alfa.h"
 #include "analysis/sweep_checks.h"
-#include "analysis/sweep_summary.h"
 #include "engine/chart_recorder.h"
 #include "engine/null_sinks.h"
 #include "engine/synthesis_engine.h"
@@ -18,11 +16,18 @@ namespace modalsynth::analysis {
 namespace {
 
 // The sweep point of alfa with the margins there, as `margins` shows them.
-AlfaAnswer AnswerAt(const ModelParameters& model, const SweptPoint& point)
+AlfaAnswer AnswerWithMargins(const ModelParameters& model, const SweptPoint& point)
+{
+    const float alfa = static_cast<float>(point.alfa);
+    return AnswerAt(point, MarginsAlongAlfa(model, {alfa}, 1).front().margins);
+}
+
+}  // namespace
+
+AlfaAnswer AnswerAt(const SweptPoint& point, const std::optional<LoopMargins>& margins)
 {
     AlfaAnswer answer{static_cast<float>(point.alfa), point.e, point.umax, {}, {}, {}, {}};
-    const std::vector<AlfaMargins> along = MarginsAlongAlfa(model, {answer.alfa}, 1);
-    if (const std::optional<LoopMargins>& margins = along.front().margins) {
+    if (margins) {
         if (margins->gainMargin)
             answer.gainMarginDb = GainMarginDb(margins->gainMargin->gainMargin);
         if (margins->phaseMargin)
@@ -32,8 +37,6 @@ AlfaAnswer AnswerAt(const ModelParameters& model, const SweptPoint& point)
     }
     return answer;
 }
-
-}  // namespace
 
 AnswerRow ComputeAnswerRow(const std::shared_ptr<const ParameterSnapshot>& snapshot)
 {
@@ -60,14 +63,14 @@ AnswerRow ComputeAnswerRow(const std::shared_ptr<const ParameterSnapshot>& snaps
     const SweepSummary summary = summarising.Summary(
         engine.sweepOptimum ? std::optional(engine.sweepOptimum->alfa) : std::nullopt);
     if (engine.sweepOptimum && summary.optimum) {
-        row.optimum = AnswerAt(model, *summary.optimum);
+        row.optimum = AnswerWithMargins(model, *summary.optimum);
         row.optimum->e = engine.sweepOptimum->e;
         row.Ke = engine.Controller().Ke;
         row.b2 = engine.Controller().b2;
         row.b1 = engine.Controller().b1;
     }
     if (summary.admissible)
-        row.admissible = AnswerAt(model, *summary.admissible);
+        row.admissible = AnswerWithMargins(model, *summary.admissible);
     const SweepChecks checks = CheckSweep(model, chart.Series(kSweepControlSeries));
     row.u0LimitAlfa = checks.u0LimitAlfa;
     row.eulerDivergenceAlfa = checks.euler.divergenceAlfa;

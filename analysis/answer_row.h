@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/loop_margins.h"
+#include "analysis/sweep_summary.h"
 #include "model/pole_pattern.h"
 #include "params/parameter_snapshot.h"
 
@@ -37,6 +39,9 @@ struct AnswerRow {
     std::optional<PoleForm> bestForm;   // the first of those placed first by e at the u0 limit
     std::optional<double> bestFormE;
 };
+
+// The figures of a swept point with the margins there (none: not computed).
+AlfaAnswer AnswerAt(const SweptPoint& point, const std::optional<LoopMargins>& margins);
 
 // The answers of the file as read in `snapshot`. Throws what reading the
 // parameters throws (a value beyond the float range, a fault of dt).

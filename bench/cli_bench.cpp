@@ -9,11 +9,14 @@
 // A sweep of 3·10^4 alfa values plain and with its picture (`--png`, which
 // adds the sweep checks and the drawing): the difference is the picture's cost.
 // The teacher's answer table of 60 variant files drawn from a template
-// (`answers DIR --csv FILE`), to be within 2 s.
+// (`answers DIR --csv FILE`), to be within 2 s, and `verify` of the 60 PDF
+// reports of those files, alone and against the answer table (`verify
+// --answers`), to be within 30 s.
 #include <benchmark/benchmark.h>
 
 #include "bench/child_run.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +107,52 @@ void BM_cli_answers_60(benchmark::State& state)
     Measure(state, {"--csv", kOutput, "answers", kVariants.string()});
 }
 
+// The PDF report of each variant and the answer table, written at the first run that needs them.
+const std::filesystem::path kHandIns = std::filesystem::temp_directory_path() / "modalsynth-cli-bench-hand-ins";
+const std::string kAnswerTable = (kHandIns / "answers.csv").string();
+
+std::vector<std::string> HandIns()
+{
+    static std::vector<std::string> reports;
+    if (!reports.empty())
+        return reports;
+    std::filesystem::create_directories(kHandIns);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(kVariants))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files) {
+        const std::string report = (kHandIns / file.filename().replace_extension(".pdf")).string();
+        if (RunChild(MODALSYNTH_CLI, {"--params", file.string(), "--pdf", report, "report"}).status != 0)
+            return {};
+        reports.push_back(report);
+    }
+    if (RunChild(MODALSYNTH_CLI, {"--csv", kAnswerTable, "answers", kVariants.string()}).status != 0)
+        return {};
+    return reports;
+}
+
+void MeasureHandIns(benchmark::State& state, std::vector<std::string> options)
+{
+    const std::vector<std::string> reports = HandIns();
+    if (reports.size() != 60) {
+        state.SkipWithError("the reports of the variants were not written");
+        return;
+    }
+    options.insert(options.end(), reports.begin(), reports.end());
+    Measure(state, options);
+}
+
+void BM_cli_verify_60(benchmark::State& state)
+{
+    MeasureHandIns(state, {"verify"});
+}
+
+void BM_cli_verify_60_answers(benchmark::State& state)
+{
+    MeasureHandIns(state, {"verify", "--answers", kAnswerTable});
+}
+
 void BM_cli_report_pdf(benchmark::State& state)
 {
     MeasureReport(state, "--pdf");
@@ -144,6 +193,8 @@ BENCHMARK(BM_cli_response_svg)->Iterations(1)->Repetitions(10)->ReportAggregates
 BENCHMARK(BM_cli_sweep_30k)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_sweep_30k_png)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_answers_60)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_verify_60)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_verify_60_answers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_verify_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -159,4 +210,5 @@ int main(int argc, char** argv)
     for (const std::string& file : {kOutput, kLongSweep, kPicture, kVerifyPdf, kVerifyHtml})
         std::filesystem::remove(file);
     std::filesystem::remove_all(kVariants);
+    std::filesystem::remove_all(kHandIns);
 }

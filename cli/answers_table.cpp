@@ -87,6 +87,21 @@ std::string CsvText(const std::string& text)
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> AnswerFields(const AnswerRow& row)
+{
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const Column& column : kColumns) {
+        const Value value = column.value(row);
+        std::string text;
+        if (const auto* given = std::get_if<std::string>(&value))
+            text = *given;
+        else if (const std::optional<double>& number = std::get<std::optional<double>>(value))
+            text = CsvNumber(*number);
+        fields.emplace_back(column.key, std::move(text));
+    }
+    return fields;
+}
+
 std::string AnswersCsv(const std::vector<AnswerRow>& rows)
 {
     std::string csv;
@@ -94,17 +109,10 @@ std::string AnswersCsv(const std::vector<AnswerRow>& rows)
         csv += (csv.empty() ? "" : ",") + std::string(column.key);
     csv += '\n';
     for (const AnswerRow& row : rows) {
-        std::string line;
-        for (const Column& column : kColumns) {
-            if (&column != &kColumns[0])
-                line += ',';
-            const Value value = column.value(row);
-            if (const auto* text = std::get_if<std::string>(&value))
-                line += CsvText(*text);
-            else if (const std::optional<double>& number = std::get<std::optional<double>>(value))
-                line += CsvNumber(*number);
-        }
-        csv += line + '\n';
+        const std::vector<std::pair<std::string, std::string>> fields = AnswerFields(row);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            csv += (i == 0 ? "" : ",") + CsvText(fields[i].second);
+        csv += '\n';
     }
     return csv;
 }

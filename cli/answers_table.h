@@ -4,6 +4,7 @@
 #include "analysis/answer_row.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace modalsynth::cli {
@@ -13,5 +14,9 @@ namespace modalsynth::cli {
 // empty CSV field and a JSON null.
 std::string AnswersCsv(const std::vector<analysis::AnswerRow>& rows);
 std::string AnswersJson(const std::vector<analysis::AnswerRow>& rows);
+
+// One row's fields under their keys, in the table's order, as the CSV holds
+// them before quoting: a number with 9 significant digits, an empty text when missing.
+std::vector<std::pair<std::string, std::string>> AnswerFields(const analysis::AnswerRow& row);
 
 }  // namespace modalsynth::cli

@@ -111,6 +111,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--template" ? &options.templateFile
                                              : arg == "--count" ? &count
                                              : arg == "--out" ? &options.outDir
+                                             : arg == "--answers" ? &options.answersTable
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -137,6 +138,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     const std::string& command = positional[0];
     if (command != "variants" && (options.templateFile || count || options.outDir))
         return reject("--template, --count и --out бывают только у команды variants");
+    if (command != "verify" && options.answersTable)
+        return reject("--answers бывает только у команды verify");
     if (command == "variants") {
         if (spreadPercent || samples || form)
             return reject("у команды variants есть только --template, --count, --seed, --out и --strict");
@@ -219,7 +222,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         if (positional.size() < 2)
             return reject("команде verify нужен хотя бы один файл отчета");
         if (options.params || options.csv || options.json || options.png || options.svg)
-            return reject("у команды verify нет параметров, только файлы отчетов");
+            return reject("у команды verify есть только --answers и файлы отчетов");
         options.command = Command::Verify;
         options.reportFiles.assign(positional.begin() + 1, positional.end());
         return options;

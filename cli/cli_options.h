@@ -42,6 +42,7 @@ struct CliOptions {
     std::optional<std::string> templateFile, outDir;
     int count = 0;
     std::vector<std::string> reportFiles;  // Verify: the reports to check
+    std::optional<std::string> answersTable;  // Verify: the answer table (answers --csv) to check them against
 };
 
 inline constexpr const char* kUsage =
@@ -56,6 +57,7 @@ inline constexpr const char* kUsage =
     "       modalsynth-cli [--strict] --csv FILE [--json FILE] answers FILE|DIR...\n"
     "       modalsynth-cli --template FILE --count N --seed S --out DIR variants\n"
     "       modalsynth-cli verify REPORT...\n"
+    "       modalsynth-cli verify --answers TABLE REPORT...\n"
     "       modalsynth-cli --help\n"
     "       modalsynth-cli --version\n"
     "\n"
@@ -80,6 +82,11 @@ inline constexpr const char* kUsage =
     "                     again and every number shown is compared; standard output gets one\n"
     "                     line per report (file;result;numbers;differences;student;group;variant),\n"
     "                     standard error names each difference\n"
+    "  --answers TABLE    verify: also check each report against the answer table (answers --csv):\n"
+    "                     the variant of its attached parameter file (by SHA-256) against the title\n"
+    "                     block's, and the table's figures against the report's; one line per report\n"
+    "                     (file;result;table variant;title variant;student;group;numbers;\n"
+    "                     differences;table differences;reasons), status 1 when any is not its variant's\n"
     "  --form NAME        coefficients, sweep, response, report: the pole pattern (binomial,\n"
     "                     butterworth, itae, bessel, custom) over the file's [Design] form\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"

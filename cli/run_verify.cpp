@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// verify REPORT...: each report checked against the parameter file and the
-// design's JSON it carries. Standard output is a table a teacher can sort,
-// one line per report; standard error names every difference.
+// verify [--answers TABLE] REPORT...: each report checked against the
+// parameter file and the design's JSON it carries and, with a table, against
+// the answers of the variant its parameter file is. Standard output is a table
+// a teacher can sort, one line per report; standard error names every difference.
 #include "cli/command.h"
 
+#include "cli/answer_table_check.h"
 #include "cli/picture_module_loader.h"
 #include "output/exit_error.h"
 #include "output/standard_streams.h"
@@ -74,15 +76,55 @@ void Explain(const std::string& file, const ReportVerification& checked)
     }
 }
 
+// One report's line against the answer table, its reasons also on standard error.
+int CheckWithTable(const std::string& file, const ReportVerification& checked, const AnswerTable& table)
+{
+    const TableVerdict verdict = CheckAgainstTable(table, checked);
+    std::vector<std::string> reasons;
+    if (checked.result == ReportVerification::Result::Differs)
+        reasons.push_back("с пересчетом по вложенному файлу параметров не совпадают числа и вложения: " +
+                          std::to_string(checked.numbers.mismatches.size() + checked.hashes.size()));
+    else if (checked.result != ReportVerification::Result::Matches)
+        reasons.push_back(checked.reason);
+    reasons.insert(reasons.end(), verdict.reasons.begin(), verdict.reasons.end());
+    const bool matches = checked.result == ReportVerification::Result::Matches && verdict.reasons.empty();
+    // A report that reads as its own recomputation but not as its variant's answer is one that differs.
+    const ReportVerification::Result result =
+        checked.result == ReportVerification::Result::Matches && !matches ? ReportVerification::Result::Differs
+                                                                          : checked.result;
+    std::string joined;
+    for (const std::string& reason : reasons)
+        joined += (joined.empty() ? "" : "; ") + reason;
+    std::cout << Field(file) << ';' << ResultText(result)
+              << ';' << Field(verdict.tableVariant) << ';' << Field(checked.variant) << ';' << Field(checked.student)
+              << ';' << Field(checked.group) << ';' << checked.numbers.compared << ';'
+              << checked.numbers.mismatches.size() + checked.hashes.size() << ';' << verdict.reasons.size() << ';'
+              << Field(joined) << std::endl;
+    Explain(file, checked);
+    for (const std::string& reason : verdict.reasons)
+        std::cerr << file << ": " << reason << '\n';
+    if (matches)
+        std::cerr << file << ": вариант " << verdict.tableVariant << ", числа отчета совпадают с таблицей ответов\n";
+    return Status(result);
+}
+
 }  // namespace
 
 int RunVerify(const CliOptions& options)
 {
+    const std::optional<AnswerTable> table =
+        options.answersTable ? std::optional(ReadAnswerTable(*options.answersTable)) : std::nullopt;
     const pictures::PictureModule& module = LoadPictureModule();
-    std::cout << "файл;итог;чисел;не совпадает;студент;группа;вариант\n";
+    std::cout << (table ? "файл;итог;вариант по таблице;вариант на титуле;студент;группа;чисел;не совпадает;"
+                          "не совпадает с таблицей;причины\n"
+                        : "файл;итог;чисел;не совпадает;студент;группа;вариант\n");
     int status = 0;
     for (const std::string& file : options.reportFiles) {
         const ReportVerification checked = module.verify(file);
+        if (table) {
+            status = std::max(status, CheckWithTable(file, checked, *table));
+            continue;
+        }
         std::cout << Field(file) << ';' << ResultText(checked.result) << ';' << checked.numbers.compared << ';'
                   << checked.numbers.mismatches.size() + checked.hashes.size() << ';' << Field(checked.student) << ';'
                   << Field(checked.group) << ';' << Field(checked.variant) << std::endl;

@@ -4,6 +4,7 @@
 #include "params/sha256.h"
 #include "engine/null_sinks.h"
 #include "model/pole_pattern.h"
+#include "report/report_answers.h"
 #include "report/report_content.h"
 #include "report/report_reading.h"
 #include "report/report_sections.h"
@@ -114,6 +115,7 @@ ReportVerification Verify(const std::filesystem::path& file)
     // An alfa that is the sweep's optimum reads as the optimum in the report.
     if (content.design && content.optimum && content.optimum->alfa == content.design->analysis.alfa)
         content.design->fromSweep = true;
+    verification.answers = ReportAnswers(content);
     verification.numbers = CompareNumbers(shown.tokens, HtmlTokens(BuildReport(content).Html()), shown.reorderWindow);
     verification.result = verification.numbers.mismatches.empty() && verification.hashes.empty()
                               ? ReportVerification::Result::Matches

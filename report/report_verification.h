@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "analysis/answer_row.h"
 #include "report/number_comparison.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@ struct ReportVerification {
     NumberComparison numbers;        // the report's numbers against the recomputation
     std::vector<std::string> hashes;  // an attachment whose SHA-256 is not the one printed, one line each
     std::string student, group, variant;  // as the title block shows them
+    // The answer table's figures of the report computed again from its
+    // attachments (ReportAnswers), with the attached parameter file's SHA-256;
+    // none when it could not be computed.
+    std::optional<analysis::AnswerRow> answers;
 };
 
 // Reads the report (PDF or HTML), takes its attached parameter file and the

@@ -3,9 +3,10 @@
 # The user guide's screenshots, taken from the real window under a virtual
 # display: the window of the given program (APP) on the shipped example under a
 # Russian locale, after a sweep; its chart's menu, the parameter editor, the
-# design view and its tabs, the comparison of the patterns and the report's
-# title dialog. CLOSER closes a window as a window manager would
-# (tests/ui/x11_close_window). Each picture is written to OUT_DIR (default:
+# design view and its tabs, the comparison of the patterns, the stored
+# designs, the report's title dialog, and the bar of values not read (the
+# window again on the example with part written with a point). CLOSER closes
+# a window as a window manager would (tests/ui/x11_close_window). Each picture is written to OUT_DIR (default:
 # doc/ru/images) whole, under a temporary name renamed when complete; at the
 # end every picture the guide's chapters show must have been written.
 # Usage: guide-screenshots.sh APP CLOSER [OUT_DIR]
@@ -120,6 +121,20 @@ forms=$found
 wait_settled "$forms"
 shoot "$forms" forms
 "$closer" "$forms"
+
+# Two stored designs: the shown alfa 13 and alfa 11, back on the first tab.
+xdotool mousemove --window "$view" 90 168 click 1  # "Переходный процесс"
+wait_settled "$view"
+xdotool mousemove --window "$view" 466 49 click 1  # "Запомнить"
+wait_settled "$view"
+xdotool mousemove --window "$view" 103 21 click 1  # the alfa field
+xdotool key ctrl+a
+xdotool type --delay 50 "11"
+xdotool key Return
+wait_settled "$view"
+xdotool mousemove --window "$view" 466 49 click 1
+wait_settled "$view"
+shoot "$view" stored-designs
 "$closer" "$view"
 wait_until windows_shown "$shown_before"
 
@@ -131,6 +146,15 @@ shoot "$dialog" report-title
 xdotool key Escape
 wait_until windows_shown "$shown_before"
 
+close_window "$closer"
+[ "$status" -eq 0 ]
+
+# The bar over the log: the file's part written with a point, which a Russian
+# locale does not read.
+sed -i 's/^part=.*/part=0.015/' "$work/modalsynth.txt"
+start_window "$work/modalsynth"
+wait_settled "$window"
+shoot "$window" unread-values
 close_window "$closer"
 [ "$status" -eq 0 ]
 

@@ -109,12 +109,7 @@ TForm1::TForm1(modalsynth::ParameterLocation parameters, QWidget* parent,
     reportItem->setShortcutContext(Qt::WindowShortcut);
     addAction(reportItem);
     // The user guide, last in the menu.
-    QAction* guideItem = popupMenu1_->addAction(QStringLiteral("Справка"), this,
-                                                [this] { OpenUserGuide(UserGuidePages(), *presenter_); });
-    guideItem->setObjectName(QStringLiteral("GuideItem"));
-    guideItem->setShortcut(QKeySequence(Qt::Key_F1));
-    guideItem->setShortcutContext(Qt::WindowShortcut);
-    addAction(guideItem);
+    popupMenu1_->addAction(AddUserGuideAction(this, presenter_.get()));
 
     stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     stopShortcut_->setEnabled(false);

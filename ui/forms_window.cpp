@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/forms_window.h"
+#include "ui/user_guide.h"
 
 #include "charts/chart_style.h"
 #include "analysis/parallel_for.h"
@@ -58,6 +59,7 @@ FormsWindow::FormsWindow(QWidget* parent)
 {
     setObjectName(QStringLiteral("FormsWindow"));
     setWindowTitle(QStringLiteral("Сравнение форм"));
+    AddUserGuideAction(this);
     resize(1000, 640);
     auto* layout = new QVBoxLayout(this);
     status_ = new QLabel(this);

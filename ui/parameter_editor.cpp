@@ -3,6 +3,7 @@
 
 #include "params/file_store.h"
 #include "ui/message_presenter.h"
+#include "ui/user_guide.h"
 #include "params/parameter_text.h"
 #include "ui/kept_inputs.h"
 #include "ui/window_paths.h"
@@ -83,6 +84,7 @@ ParameterEditor::ParameterEditor(modalsynth::ParameterLocation location, QWidget
 {
     setWindowTitle(QStringLiteral("Параметры"));
     setObjectName(QStringLiteral("ParameterEditor"));
+    AddUserGuideAction(this);
     auto* layout = new QVBoxLayout(this);
 
     fileLabel_ = new QLabel(this);

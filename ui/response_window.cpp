@@ -13,6 +13,7 @@
 #include "report/report_text.h"
 #include "charts/stored_design_curves.h"
 #include "ui/text_lines.h"
+#include "ui/user_guide.h"
 
 #include <QHBoxLayout>
 #include <QSplitter>
@@ -181,6 +182,7 @@ ResponseWindow::ResponseWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     reportItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     reportItem->setShortcutContext(Qt::WindowShortcut);
     addAction(reportItem);
+    AddUserGuideAction(this);
 
     designs_ = std::make_unique<DesignController>(
         *frequency_, *margins_, *overlays_,

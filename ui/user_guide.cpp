@@ -46,3 +46,17 @@ void OpenUserGuide(const std::vector<std::filesystem::path>& pages, MessagePrese
                         "). Оно устанавливается вместе с программой; в дереве сборки его собирает цель "
                         "modalsynth_guide.");
 }
+
+QAction* AddUserGuideAction(QWidget* window, MessagePresenter* presenter)
+{
+    auto* action = new QAction(QStringLiteral("Справка"), window);
+    action->setObjectName(QStringLiteral("GuideItem"));
+    action->setShortcut(QKeySequence(Qt::Key_F1));
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, window, [presenter] {
+        static BoxPresenter boxes;
+        OpenUserGuide(UserGuidePages(), presenter ? *presenter : boxes);
+    });
+    window->addAction(action);
+    return action;
+}

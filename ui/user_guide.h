@@ -3,6 +3,8 @@
 
 #include "ui/message_presenter.h"
 
+#include <QAction>
+
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -20,3 +22,8 @@ std::vector<std::filesystem::path> UserGuidePages();
 // presenter's error box says in Russian where the guide was looked for when
 // there is none, or that the browser could not be started.
 void OpenUserGuide(const std::vector<std::filesystem::path>& pages, MessagePresenter& presenter);
+
+// The action "Справка" of `window`: F1 while the window is active opens the
+// user guide (OpenUserGuide), its errors in `presenter`'s boxes (real boxes
+// when none is given). The caller may also put it in a menu.
+QAction* AddUserGuideAction(QWidget* window, MessagePresenter* presenter = nullptr);

@@ -950,6 +950,44 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    // The design view, the comparison of the patterns and the editor open the
+    // same guide with F1; the view's chart menu keeps its items.
+    void userGuideOpensWithF1InTheOtherWindows()
+    {
+#ifndef MODALSYNTH_GUIDE_BUILT
+        QSKIP("built without the user guide");
+#endif
+        Open(kUnitPlant);
+        form->OpenParameterEditor();
+        form->OpenResponseWindow(7.5f);
+        ResponseWindow* response = form->Response();
+        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 1, 120000);
+        response->findChild<QPushButton*>(QStringLiteral("compareForms"))->click();
+        QTRY_VERIFY(response->Forms() != nullptr);
+        UrlRecorder browser;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "Open");
+        const QList<QWidget*> windows{form->Editor(), response, response->Forms()};
+        for (QWidget* window : windows) {
+            window->show();
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+            QTest::keyClick(window, Qt::Key_F1);
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        const std::filesystem::path page =
+            std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() /
+            "share/doc/modalsynth/ru/index.html";
+        const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(page.string()));
+        QCOMPARE(browser.urls, (QList<QUrl>{expected, expected, expected}));
+        QVERIFY(errors.isEmpty());
+        for (QWidget* window : windows) {
+            QAction* guide = window->findChild<QAction*>(QStringLiteral("GuideItem"));
+            QVERIFY(guide != nullptr);
+            QCOMPARE(guide->text(), QStringLiteral("Справка"));
+        }
+        QCOMPARE(response->ChartMenu()->actions().last()->text(), QStringLiteral("Отчёт…"));
+    }
+
     void userGuidePagesAreBesideTheProgramThenInstalled()
     {
         const std::vector<std::filesystem::path> pages = UserGuidePages(std::filesystem::path("/opt/m/bin/modalsynth"));

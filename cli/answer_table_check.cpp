@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/answer_table_check.h"
+
+#include "cli/answers_table.h"
+#include "output/exit_error.h"
+#include "output/system_text.h"
+#include "params/whole_file_read.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <set>
+
+namespace modalsynth::cli {
+namespace {
+
+// The table's columns that no report shows, or that name the file rather than its answers.
+const std::set<std::string> kNotCompared = {"file", "sha256", "variant", "best_form", "best_form_e"};
+
+// Margins a report shows only for an alfa on its margins chart or its design's.
+const std::set<std::string> kShownWhenCharted = {
+    "gain_margin_db", "phase_margin_deg", "delay_margin", "sensitivity_peak", "admissible_gain_margin_db",
+    "admissible_phase_margin_deg", "admissible_delay_margin", "admissible_sensitivity_peak"};
+
+// Two figures agree to 1e-6 of the larger: the table keeps 9 significant digits of 32-bit values.
+constexpr double kRelativeTolerance = 1e-6;
+
+// The records of a CSV text: fields split at commas, a quoted field may hold
+// commas, doubled quotes and line breaks; a CR before a line break is dropped.
+std::vector<std::vector<std::string>> CsvRecords(const std::string& text)
+{
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"')
+                field += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"')
+                field += text[++i];
+            else
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n') {
+            if (!field.empty() && field.back() == '\r')
+                field.pop_back();
+            record.push_back(std::move(field));
+            field.clear();
+            records.push_back(std::move(record));
+            record.clear();
+        } else {
+            field += c;
+        }
+    }
+    if (!field.empty() || !record.empty()) {
+        record.push_back(std::move(field));
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::optional<double> Number(const std::string& text)
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool SameFigure(double a, double b)
+{
+    return std::abs(a - b) <= kRelativeTolerance * std::max(std::abs(a), std::abs(b));
+}
+
+// A variant as written: "7" and "07" are the same number.
+bool SameVariant(const std::string& a, const std::string& b)
+{
+    const auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(a) && digits(b) ? std::stoi(a) == std::stoi(b) : a == b;
+}
+
+// Where the report's figure differs from the table's, one line each.
+std::vector<std::string> FigureDifferences(const std::map<std::string, std::string>& tableRow,
+                                           const analysis::AnswerRow& shown)
+{
+    std::vector<std::string> lines;
+    for (const auto& [key, reportText] : AnswerFields(shown)) {
+        const auto in = tableRow.find(key);
+        if (kNotCompared.contains(key) || in == tableRow.end())
+            continue;
+        const std::string& tableText = in->second;
+        if (reportText.empty() && kShownWhenCharted.contains(key))
+            continue;
+        const std::optional<double> reportNumber = Number(reportText), tableNumber = Number(tableText);
+        const bool same = reportText.empty() || tableText.empty()
+                              ? reportText.empty() && tableText.empty()
+                              : reportNumber && tableNumber && SameFigure(*reportNumber, *tableNumber);
+        if (!same)
+            lines.push_back(key + ": в таблице " + (tableText.empty() ? "нет числа" : tableText) + ", в отчете " +
+                            (reportText.empty() ? "нет числа" : reportText));
+    }
+    return lines;
+}
+
+}  // namespace
+
+AnswerTable ReadAnswerTable(const std::string& path)
+{
+    const WholeFileRead read = ReadWholeFileOnce(path);
+    if (read.error != 0)
+        throw ExitError(kExitError, "Таблица ответов " + ShownPath(path) + " не читается: " + SystemReason(read.error));
+    const std::vector<std::vector<std::string>> records = CsvRecords(read.bytes);
+    for (const char* key : {"sha256", "variant", "optimum_alfa"})
+        if (records.empty() || std::find(records[0].begin(), records[0].end(), key) == records[0].end())
+            throw ExitError(kExitError, "В таблице ответов " + ShownPath(path) + " нет столбца " + key +
+                                            ": нужна таблица команды answers --csv");
+    AnswerTable table;
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        if (records[r].size() != records[0].size())
+            throw ExitError(kExitError, "В таблице ответов " + ShownPath(path) + " в строке " + std::to_string(r + 1) +
+                                            " полей " + std::to_string(records[r].size()) + ", а в заголовке " +
+                                            std::to_string(records[0].size()));
+        std::map<std::string, std::string>& row = table.rows.emplace_back();
+        for (std::size_t i = 0; i < records[0].size(); ++i)
+            row[records[0][i]] = records[r][i];
+    }
+    return table;
+}
+
+TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVerification& checked)
+{
+    TableVerdict verdict;
+    if (!checked.answers) {
+        verdict.reasons.push_back("отчет не пересчитан, сверить с таблицей не по чему");
+        return verdict;
+    }
+    const std::string& hash = checked.answers->sha256;
+    const auto row = std::find_if(table.rows.begin(), table.rows.end(),
+                                  [&hash](const auto& r) { return !hash.empty() && r.at("sha256") == hash; });
+    if (row == table.rows.end()) {
+        verdict.reasons.push_back(hash.empty() ? "в отчете нет вложенного файла параметров"
+                                               : "вложенного файла параметров (SHA-256 " + hash +
+                                                     ") нет в таблице ответов: файл изменен или не из этого набора");
+        return verdict;
+    }
+    verdict.found = true;
+    verdict.tableVariant = row->at("variant");
+    if (checked.variant.empty())
+        verdict.reasons.push_back("на титульном листе нет номера варианта, а вложен файл варианта " + verdict.tableVariant);
+    else if (!SameVariant(checked.variant, verdict.tableVariant))
+        verdict.reasons.push_back("вложен файл варианта " + verdict.tableVariant + ", а на титульном листе вариант " +
+                                  checked.variant);
+    for (const std::string& line : FigureDifferences(*row, *checked.answers))
+        verdict.reasons.push_back("не совпадает с таблицей ответов: " + line);
+    return verdict;
+}
+
+}  // namespace modalsynth::cli
