@@ -9,10 +9,15 @@
 #include "charts/bode_chart.h"
 #include "charts/margins_chart.h"
 #include "charts/pole_map_chart.h"
+#include "charts/limit_responses_chart.h"
+#include "charts/wrapped_legend.h"
+#include "charts/thinned_curve.h"
 #include "charts/stored_design_curves.h"
 
 #include <QApplication>
 #include <QtCharts/QChartView>
+
+#include <algorithm>
 
 namespace modalsynth::report {
 namespace {
@@ -105,6 +110,19 @@ QByteArray StoredDesignsSvg(const ReportContent& content)
     return view.Svg();
 }
 
+// About as many points per curve as the report's other curves keep
+// (ThinnedCurve's buckets): five patterns' curves stay a small picture.
+constexpr std::size_t kPatternCurvePoints = ThinnedCurve::kMaxBuckets;
+
+QByteArray PatternsAtLimitSvg(const ReportContent& content)
+{
+    HiddenView view(Size(ReportChart::PatternsAtLimit));
+    WrappedLegend legend(view.Chart());
+    ShowLimitResponses(view.Chart(), content.forms, content.model.u0, kPatternCurvePoints);
+    legend.Refresh();
+    return view.Svg();
+}
+
 }  // namespace
 
 ReportCharts DrawReportCharts(const ReportContent& content)
@@ -118,6 +136,8 @@ ReportCharts DrawReportCharts(const ReportContent& content)
         charts.svg[ReportChart::PoleMap] = PoleMapSvg(*content.design);
         charts.svg[ReportChart::Bode] = BodeSvg(*content.design);
     }
+    if (std::any_of(content.forms.begin(), content.forms.end(), [](const auto& row) { return !row.limitResponse.empty(); }))
+        charts.svg[ReportChart::PatternsAtLimit] = PatternsAtLimitSvg(content);
     if (!content.storedDesigns.empty())
         charts.svg[ReportChart::StoredDesigns] = StoredDesignsSvg(content);
     return charts;

@@ -109,6 +109,9 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::sto
         alfas = analysis::AlfaGrid(content.model);
     content.marginsAlongAlfa = analysis::MarginsAlongAlfa(content.model, alfas, AvailableCores(), cancel);
     content.eulerLine = analysis::EulerLine(content.checks, content.model);
+    ModelParameters asRead;
+    content.forms = analysis::CompareForms(request.design.snapshot->file, request.design.snapshot, asRead, true,
+                                           AvailableCores(), cancel);
 
     if (request.alfaGiven) {
         content.design = AnalyseChosenDesign(request.design, fileRead, cancel);

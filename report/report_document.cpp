@@ -103,6 +103,7 @@ std::string ReportDocument::Name(ReportChart chart)
     case ReportChart::Bode: return "chart:bode";
     case ReportChart::MarginsAlongAlfa: return "chart:margins";
     case ReportChart::StoredDesigns: return "chart:stored";
+    case ReportChart::PatternsAtLimit: return "chart:patterns";
     }
     return "chart:none";
 }

@@ -7,7 +7,7 @@
 
 namespace modalsynth::report {
 
-enum class ReportChart { Sweep, Response, PoleMap, Bode, MarginsAlongAlfa, StoredDesigns };
+enum class ReportChart { Sweep, Response, PoleMap, Bode, MarginsAlongAlfa, StoredDesigns, PatternsAtLimit };
 
 // A report as one HTML fragment, built once and laid out both as the HTML
 // file and as the PDF, after the conventions of a Russian lab report:

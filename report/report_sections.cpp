@@ -334,6 +334,46 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
     doc.Table("Наихудшие значения при разбросе", {"Показатель", "Значение", "a2", "a1", "Ku", "part"}, rows);
 }
 
+// The name of a pole pattern as the parameter table writes it.
+std::string PatternName(const analysis::FormRow& row)
+{
+    return std::string(kPoleFormNames[static_cast<std::size_t>(row.form)]);
+}
+
+// The pole patterns compared where each reaches the limit u0: the figures
+// there (a column per pattern) and the responses, when at least one pattern
+// has such an alfa; the patterns without one are named with the reason.
+void PatternsAtLimitSection(const ReportContent& c, ReportDocument& doc)
+{
+    const auto atLimit = [](const analysis::FormRow& row) { return row.atLimit.has_value(); };
+    if (std::none_of(c.forms.begin(), c.forms.end(), atLimit))
+        return;
+    const bool curves = std::any_of(c.forms.begin(), c.forms.end(),
+                                    [](const analysis::FormRow& row) { return !row.limitResponse.empty(); });
+    doc.Section("Распределения полюсов на границе u0");
+    doc.Paragraph("Для каждого распределения взята alfa, при которой umax = u0 = " + ShortestText(c.model.u0) +
+                  "; показатели там приведены в таблице " + std::to_string(doc.NextTable()) +
+                  " (место — по e среди распределений, у которых есть такая alfa)" +
+                  (curves ? ", переходные процессы — на рисунке " + std::to_string(doc.NextFigure()) + "." : "."));
+    std::vector<std::string> header{"Показатель"};
+    std::vector<std::vector<std::string>> rows{{analysis::kFormColumns[1].heading}, {"Место по e"}};
+    for (const analysis::FormColumn& column : analysis::kLimitColumns)
+        rows.push_back({column.heading});
+    for (const analysis::FormRow& row : c.forms) {
+        header.push_back(PatternName(row));
+        rows[0].push_back(FixedText(row.u0LimitAlfa, analysis::kFormColumns[1].decimals));
+        rows[1].push_back(row.limitRank ? std::to_string(*row.limitRank) : "—");
+        for (std::size_t i = 0; i < analysis::kLimitColumns.size(); ++i)
+            rows[i + 2].push_back(FixedText(analysis::kLimitColumns[i].value(row), analysis::kLimitColumns[i].decimals));
+    }
+    doc.Table("Распределения полюсов при umax = u0", header, rows);
+    for (const analysis::FormRow& row : c.forms)
+        if (row.noLimitReason)
+            doc.Paragraph("Распределение " + PatternName(row) + " без границы по u0: " + *row.noLimitReason + ".");
+    if (curves)
+        doc.Figure(ReportChart::PatternsAtLimit, "Переходные процессы распределений при umax = u0 (y — сплошные, u — штриховые)");
+}
+
 // The designs the view stored, with the figures they were stored with and
 // their responses drawn together (those with curves).
 void StoredDesignsSection(const ReportContent& c, ReportDocument& doc)
@@ -399,6 +439,14 @@ void ConclusionSection(const ReportContent& c, ReportDocument& doc)
                         " ограничение u0 = " + ShortestText(c.model.u0);
     if (c.checks.u0LimitAlfa)
         limit += "; точная граница по u0 — alfa = " + analysis::FourSignificantDigitsText(*c.checks.u0LimitAlfa);
+    if (const std::vector<std::size_t> best = analysis::BestAtLimit(c.forms); !best.empty()) {
+        std::string names;
+        for (const std::size_t i : best)
+            names += (names.empty() ? "" : ", ") + PatternName(c.forms[i]) + " (alfa = " +
+                     FixedText(c.forms[i].u0LimitAlfa, analysis::kFormColumns[1].decimals) + ")";
+        limit += "; на своей границе по u0 наименьший критерий e = " + FixedText(c.forms[best.front()].atLimit->e, 5) +
+                 " дает " + (best.size() > 1 ? "распределения " : "распределение ") + names;
+    }
     sentences.push_back(limit + ".");
     sentences.push_back(MarginsSentence(c.design->margins));
     if (d.trueDegreeOfStability)
@@ -436,6 +484,7 @@ constexpr std::array kSections = std::to_array<Section>({
     MarginsSection,
     ClippedSection,
     SpreadSection,
+    PatternsAtLimitSection,
     StoredDesignsSection,
     ConclusionSection,
 });

@@ -147,6 +147,37 @@ class ReportContent(unittest.TestCase):
         self.assertIn("ограничение u0 = 10", conclusion)
         self.assertIn("обычные ориентиры", conclusion)
 
+    def test_the_patterns_at_their_u0_limit_match_the_forms_command_and_keep_within_u0(self):
+        tree, _ = self.html_report("report")
+        text = rr.squeezed(rr.html_text(tree))
+        forms_json = self.path("f.json")
+        self.assertEqual(run("--params", self.params, "--json", forms_json, "forms").returncode, 0)
+        forms = json.loads(Path(forms_json).read_text())
+        names = {"binomial": "биномиальное", "butterworth": "Баттерворта", "itae": "ITAE", "bessel": "Бесселя"}
+        section = text[text.index("Распределения полюсов на границе u0"):text.index("Заключение")]
+        table = next(t for t in tree.iter("table") if t.find("thead") is not None
+                     and "".join(t.find("thead").itertext()).startswith("Показатель")
+                     and "Бесселя" in "".join(t.find("thead").itertext()))
+        header = ["".join(th.itertext()) for th in table.findall("thead/tr/th")]
+        rows = {r[0]: r[1:] for r in (["".join(td.itertext()) for td in tr.findall("td")]
+                                      for tr in table.findall("tbody/tr"))}
+        self.assertEqual(header[1:], [names[f["form"]] for f in forms])
+        self.assertEqual(rows["alfa (umax = u0)"], [f"{f['u0_limit_alfa']:.4f}" for f in forms])
+        self.assertEqual(rows["Место по e"], [str(f["u0_limit_rank"]) for f in forms])
+        for form, e, umax in zip(forms, rows["e при umax = u0"], rows["umax при umax = u0"]):
+            with self.subTest(form=form["form"]):
+                self.assertEqual(e, f"{form['u0_limit_e']:.5f}")
+                self.assertLessEqual(float(umax), 10)   # the shipped file's u0
+                self.assertGreater(float(umax), 9.9)
+        # The smallest e at the limit is the pattern placed first, and the conclusion names it.
+        es = [float(e) for e in rows["e при umax = u0"]]
+        best = header[1 + es.index(min(es))]
+        self.assertEqual(rows["Место по e"][es.index(min(es))], "1")
+        self.assertIn(f"дает распределение {best} (alfa =", text[text.index("Заключение"):])
+        figure = re.search(r"Рисунок (\d+) — Переходные процессы распределений при umax = u0", text)
+        self.assertIsNotNone(figure)
+        self.assertIn("на рисунке " + figure.group(1), section)
+
     def test_formulas_are_set_with_italic_variables_and_subscripts(self):
         tree, data = self.html_report("report", "9")
         formulas = [f for f in tree.iter("p") if f.get("class") == "formula"]
