@@ -63,8 +63,8 @@ void FormulasSection(const ReportContent& c, ReportDocument& doc)
     doc.Formula(u + " = " + Var("K", "e") + "·(1 − " + z + " − " + Var("b", "1") + "·" + z + "′ − " + Var("b", "2") +
                 "·" + z + "″).");
     doc.Paragraph("Измерительные звенья (part = " + WithUnit(ShortestText(m.part), "с") + "):");
-    doc.Formula(z + " = " + Var("W") + "(" + s + ")·" + Var("W") + "(" + s + ")·" + y + ",   " + Var("W") + "(" + s +
-                ") = 1 / (" + Var("T") + "·" + s + " + 1),   " + Var("T") + " = part.");
+    doc.Formula(z + " = " + Var("W") + "(" + s + ")·" + Var("W") + "(" + s + ")·" + y + ",   " + Var("W") + "(" + s + ") = ",
+                "1", Var("T") + "·" + s + " + 1", ",   " + Var("T") + " = part.");
     doc.Paragraph("Коэффициенты Ke, b2, b1 ставят три полюса объекта с регулятором (без звеньев) по распределению "
                   "из раздела 2; alfa — степень устойчивости этих полюсов.");
 }

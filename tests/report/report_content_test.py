@@ -181,11 +181,25 @@ class ReportContent(unittest.TestCase):
     def test_formulas_are_set_with_italic_variables_and_subscripts(self):
         tree, data = self.html_report("report", "9")
         formulas = [f for f in tree.iter("p") if f.get("class") == "formula"]
-        self.assertEqual(len(formulas), 3)
+        # The plant and the control law; the lags' formula has a fraction.
+        self.assertEqual(len(formulas), 2)
         plant = formulas[0]
         self.assertEqual([i.text for i in plant.findall("i")][:4], ["a", "y", "a", "y"])
         self.assertEqual([s.text for s in plant.findall("sub")][:3], ["2", "1", "u"])
         self.assertIn("0.01·", "".join(plant.itertext()))  # the file's a2
+        fractions = [t for t in tree.iter("table") if t.get("class") == "formula"]
+        self.assertEqual(len(fractions), 1)
+        cells = fractions[0].findall("tbody/tr/td") or fractions[0].findall("tr/td")
+        self.assertEqual(len(cells), 3)
+        fraction = cells[1]
+        self.assertEqual(fraction.get("class"), "fraction")
+        self.assertEqual(fraction.text, "1")  # the numerator, then the bar, then the denominator
+        bar = fraction.find("hr")
+        self.assertIsNotNone(bar)
+        self.assertEqual(rr.squeezed("".join(fraction.itertext())), "1T·s + 1")
+        self.assertEqual([i.text for i in fraction.findall("i")], ["T", "s"])
+        self.assertTrue("".join(cells[0].itertext()).endswith(") = "))
+        self.assertIn("= part.", "".join(cells[2].itertext()))
 
     def test_the_html_attaches_the_parameter_file_and_the_design_json_with_their_sha256(self):
         tree, data = self.html_report("report", "9")
