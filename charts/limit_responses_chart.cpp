@@ -43,12 +43,9 @@ void ShowLimitResponses(QChart* chart, const std::vector<modalsynth::analysis::F
     QCategoryAxis* output = AddAxis(chart, QStringLiteral("y"), Qt::AlignLeft);
     QCategoryAxis* control = AddAxis(chart, QStringLiteral("u"), Qt::AlignRight);
     double tEnd = 0, yLow = 0, yHigh = 1, uLow = -std::fabs(u0), uHigh = std::fabs(u0);
-    // The legend's marker is given the series' pen: it kept the theme's black.
     const auto add = [&](QLineSeries* series, QCategoryAxis* axis, const QPen& pen) {
         series->setPen(pen);
         chart->addSeries(series);
-        for (QLegendMarker* marker : chart->legend()->markers(series))
-            marker->setPen(pen);
         series->attachAxis(time);
         series->attachAxis(axis);
     };

@@ -6,6 +6,8 @@
 #include "charts/modal_chart.h"
 #include "report/report_document.h"
 #include "charts/response_chart.h"
+#include "charts/response_overlays.h"
+#include "charts/trajectory_curves.h"
 #include "charts/bode_chart.h"
 #include "charts/margins_chart.h"
 #include "charts/pole_map_chart.h"
@@ -73,6 +75,40 @@ QByteArray ResponseSvg(const ReportDesign& design, double u0)
     return view.Svg();
 }
 
+// The design's response with one overlay of the window's response chart
+// over it: the clipped loop's curves or the spread's envelope.
+template <class ShowOverlay>
+QByteArray ResponseWithOverlaySvg(ReportChart which, const ReportDesign& design, double u0, ShowOverlay show)
+{
+    HiddenView view(Size(which));
+    ResponseChart chart(view.Chart());
+    ResponseOverlays overlays(chart);
+    chart.Clear(u0, AlfaText(design.analysis.alfa));
+    for (const analysis::TrajectoryRow& row : design.trajectory)
+        chart.Row(row);
+    chart.Publish();
+    show(overlays);
+    chart.RefreshLegend();
+    return view.Svg();
+}
+
+QByteArray ClippedSvg(const ReportDesign& design, double u0)
+{
+    return ResponseWithOverlaySvg(ReportChart::Clipped, design, u0, [&design](ResponseOverlays& overlays) {
+        TrajectoryCurves curves;
+        for (const analysis::TrajectoryRow& row : design.clippedTrajectory)
+            curves.Row(row);
+        overlays.ShowClipped(curves.y, curves.u);
+    });
+}
+
+QByteArray SpreadSvg(const ReportDesign& design, double u0)
+{
+    return ResponseWithOverlaySvg(ReportChart::SpreadEnvelope, design, u0, [&design](ResponseOverlays& overlays) {
+        overlays.ShowEnvelope(design.spread->envelope);
+    });
+}
+
 QByteArray PoleMapSvg(const ReportDesign& design)
 {
     HiddenView view(Size(ReportChart::PoleMap));
@@ -135,6 +171,10 @@ ReportCharts DrawReportCharts(const ReportContent& content)
         charts.svg[ReportChart::Response] = ResponseSvg(*content.design, content.model.u0);
         charts.svg[ReportChart::PoleMap] = PoleMapSvg(*content.design);
         charts.svg[ReportChart::Bode] = BodeSvg(*content.design);
+        if (content.design->clipped)
+            charts.svg[ReportChart::Clipped] = ClippedSvg(*content.design, content.model.u0);
+        if (content.design->spread)
+            charts.svg[ReportChart::SpreadEnvelope] = SpreadSvg(*content.design, content.model.u0);
     }
     if (std::any_of(content.forms.begin(), content.forms.end(), [](const auto& row) { return !row.limitResponse.empty(); }))
         charts.svg[ReportChart::PatternsAtLimit] = PatternsAtLimitSvg(content);

@@ -60,7 +60,9 @@ ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
     design.bode = analysis::FrequencyResponse(loop, design.margins);
     nlohmann::json more = {{"margins", formats::MarginsJson(design.margins)}};
     if (chosen.settings.clipped) {
-        design.clipped = analysis::AnalyseClippedDesign(model, chosen.alfa, nullptr, cancel);
+        analysis::ThinnedTrajectory clippedRows;
+        design.clipped = analysis::AnalyseClippedDesign(model, chosen.alfa, &clippedRows, cancel);
+        design.clippedTrajectory = clippedRows.Rows();
         more["saturated"] = formats::SaturatedJson(*design.clipped);
     }
     if (chosen.settings.spread) {

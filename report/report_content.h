@@ -38,6 +38,7 @@ struct ReportDesign {
     analysis::LoopMargins margins;
     std::vector<analysis::FrequencyPoint> bode;  // L(jw) of the loop broken at the plant input
     std::optional<analysis::ClippedReport> clipped;  // when the design's settings ask for it
+    std::vector<analysis::TrajectoryRow> clippedTrajectory;  // its run's rows, thinned as `trajectory`
     std::optional<analysis::SpreadReport> spread;    // likewise, with the settings' percent, samples and seed
     std::string json;  // as `response ALFA [--saturate] [--spread P ...] --json` writes it
 };

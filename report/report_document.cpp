@@ -113,6 +113,8 @@ std::string ReportDocument::Name(ReportChart chart)
     case ReportChart::MarginsAlongAlfa: return "chart:margins";
     case ReportChart::StoredDesigns: return "chart:stored";
     case ReportChart::PatternsAtLimit: return "chart:patterns";
+    case ReportChart::Clipped: return "chart:clipped";
+    case ReportChart::SpreadEnvelope: return "chart:spread";
     }
     return "chart:none";
 }

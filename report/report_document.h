@@ -7,7 +7,17 @@
 
 namespace modalsynth::report {
 
-enum class ReportChart { Sweep, Response, PoleMap, Bode, MarginsAlongAlfa, StoredDesigns, PatternsAtLimit };
+enum class ReportChart {
+    Sweep,
+    Response,
+    PoleMap,
+    Bode,
+    MarginsAlongAlfa,
+    StoredDesigns,
+    PatternsAtLimit,
+    Clipped,
+    SpreadEnvelope,
+};
 
 // A report as one HTML fragment, built once and laid out both as the HTML
 // file and as the PDF, after the conventions of a Russian lab report:

@@ -300,9 +300,12 @@ void ClippedSection(const ReportContent& c, ReportDocument& doc)
     doc.Paragraph("Объект получает u, ограниченное |u| ≤ " + FixedText(clipped.limit, 3) + "; первое превышение " +
                   (clipped.firstClipTime ? "при t = " + WithUnit(FixedText(clipped.firstClipTime, 4), "с") : "нет") +
                   ". " + runLines.front() + "; процесс: " + analysis::SettlingNote(clipped) +
-                  ". Показатели без ограничения и с ним сравнены в таблице " + std::to_string(doc.NextTable()) + ".");
+                  ". Показатели без ограничения и с ним сравнены в таблице " + std::to_string(doc.NextTable()) +
+                  ", переходные процессы — на рисунке " + std::to_string(doc.NextFigure()) + ".");
     doc.Table("Показатели без ограничения и с ограничением", {"Показатель", "Без ограничения", "С ограничением"},
               MetricsSideBySide(c.design->analysis.metrics, clipped.run.metrics));
+    doc.Figure(ReportChart::Clipped, "Переходный процесс без ограничения и с ограничением |u| ≤ " +
+                                         FixedText(clipped.limit, 3) + ", alfa = " + ShortestText(c.design->analysis.alfa));
 }
 
 void SpreadSection(const ReportContent& c, ReportDocument& doc)
@@ -318,7 +321,8 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
         summary += " Моделирование не удалось в " + std::to_string(s.failures.Total()) + " из " +
                    std::to_string(s.runs.size()) + " расчетов; в наихудшие значения они не вошли.";
     doc.Paragraph(summary + " Наихудшие значения и объекты, что их дали, приведены в таблице " +
-                  std::to_string(doc.NextTable()) + ".");
+                  std::to_string(doc.NextTable()) + ", область, которую заняли y и u при разбросе, — на рисунке " +
+                  std::to_string(doc.NextFigure()) + ".");
     std::vector<std::vector<std::string>> rows;
     auto worst = [&rows](const char* name, const analysis::SpreadWorst& w, int decimals) {
         rows.push_back({name, FixedText(w.value, decimals), FormatLine("%.6f", {w.plant.a2}), FormatLine("%.6f", {w.plant.a1}),
@@ -332,6 +336,9 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
     }
     worst("Наименьшая истинная степень устойчивости,\u00a01/с", s.trueDegreeOfStability, 4);
     doc.Table("Наихудшие значения при разбросе", {"Показатель", "Значение", "a2", "a1", "Ku", "part"}, rows);
+    doc.Figure(ReportChart::SpreadEnvelope, "Переходный процесс и его область при разбросе ±" +
+                                                WithUnit(FixedText(s.options.percent, 1), "%") + ", alfa = " +
+                                                ShortestText(c.design->analysis.alfa));
 }
 
 // The name of a pole pattern as the parameter table writes it.

@@ -99,8 +99,9 @@ class ShippedFileReport(unittest.TestCase):
         self.assertIn(b"@media print", data)
         self.assertEqual(rr.external_references(tree), [])
         # The sweep, the response, the pole map, the Bode chart, the margins
-        # along alfa and the pole patterns at their u0 limit.
-        self.assertEqual(len([e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")]), 6)
+        # along alfa, the clipped loop, the spread's envelope and the pole
+        # patterns at their u0 limit.
+        self.assertEqual(len([e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")]), 8)
         self.expect_numbers(rr.html_text(tree))
 
 

@@ -117,8 +117,20 @@ class ReportContent(unittest.TestCase):
                 text = rr.squeezed(rr.html_text(tree))
                 self.assertEqual("Объект получает u, ограниченное" in text, clipped)
                 self.assertEqual("Разброс параметров объекта" in text, spread is not None)
+                clipped_figure = re.search(r"Рисунок (\d+) — Переходный процесс без ограничения и с ограничением "
+                                           r"\|u\| ≤ 10\.000, alfa = 9", text)
+                self.assertEqual(clipped_figure is not None, clipped)
+                envelope = re.search(r"Рисунок (\d+) — Переходный процесс и его область при разбросе ±(\S+ %), "
+                                     r"alfa = 9", text)
+                self.assertEqual(envelope is not None, spread is not None)
+                svgs = len([e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")])
+                self.assertEqual(svgs, 6 + clipped + (spread is not None))
+                if clipped:
+                    self.assertIn("переходные процессы — на рисунке " + clipped_figure.group(1), text)
                 if spread:
                     self.assertIn("Разброс " + spread, text)
+                    self.assertEqual("±" + envelope.group(2), spread)
+                    self.assertIn("при разбросе, — на рисунке " + envelope.group(1), text)
                 if args[:1] == ["--spread"]:
                     self.assertIn("16 углов и 30 выборок (seed 5)", text)
 
