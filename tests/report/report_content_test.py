@@ -123,8 +123,12 @@ class ReportContent(unittest.TestCase):
                 envelope = re.search(r"Рисунок (\d+) — Переходный процесс и его область при разбросе ±(\S+ %), "
                                      r"alfa = 9", text)
                 self.assertEqual(envelope is not None, spread is not None)
-                svgs = len([e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")])
-                self.assertEqual(svgs, 6 + clipped + (spread is not None))
+                svgs = [e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")]
+                self.assertEqual(len(svgs), 6 + clipped + (spread is not None))
+                # The overlays' legend entries: "y (u ограничено)", "y: разброс".
+                legends = [" ".join(svg.itertext()) for svg in svgs]
+                self.assertEqual(any("ограничено)" in legend for legend in legends), clipped)
+                self.assertEqual(any("разброс" in legend for legend in legends), spread is not None)
                 if clipped:
                     self.assertIn("переходные процессы — на рисунке " + clipped_figure.group(1), text)
                 if spread:
