@@ -5,7 +5,9 @@
 // For comparison, a process that does nothing (/bin/true) and a response that
 // also draws an SVG picture (loads Qt). The lab report of the shipped file
 // (`report --pdf FILE`, `report --html FILE`) end to end, with its size in MB,
-// and `verify` of each (which computes the report's numbers again).
+// and `verify` of each (which computes the report's numbers again); the PDF
+// also with every section (the clipped loop, the spread and three stored
+// designs with their curves), to be within 1.5 s and 3 MB, its verify within 1 s.
 // A sweep of 3·10^4 alfa values plain and with its picture (`--png`, which
 // adds the sweep checks and the drawing): the difference is the picture's cost.
 // The teacher's answer table of 60 variant files drawn from a template
@@ -17,6 +19,7 @@
 #include "bench/child_run.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,10 +64,39 @@ void BM_cli_response_svg(benchmark::State& state)
     Measure(state, {"--svg", kOutput, "response", "13"});
 }
 
-// The report end to end, and the size of the file it wrote.
-void MeasureReport(benchmark::State& state, const char* format)
+// Three stored designs as the view writes them, each with y and u of 512 points.
+const std::string kDesigns = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench-designs.json").string();
+
+void WriteDesigns()
 {
-    Measure(state, {format, kOutput, "report"});
+    std::ofstream file(kDesigns);
+    file << "{\"stored_designs\": [";
+    for (int d = 0; d < 3; ++d) {
+        const double alfa = 8 + 2 * d;
+        file << (d ? ", " : "") << "{\"name\": \"alfa " << alfa << "\", \"form\": \"binomial\", \"c2\": 3, \"c1\": 3, "
+             << "\"alfa\": " << alfa << ", \"visible\": true, \"e\": 0.3, \"umax\": 5, \"overshoot_percent\": 0, "
+             << "\"settling_time_5\": 0.5, \"true_degree_of_stability\": " << alfa - 0.5
+             << ", \"design_poles\": [[" << -alfa << ", 0]], \"true_poles\": [[" << -alfa + 0.5 << ", 0]]";
+        for (const char* curve : {"y", "u"}) {
+            file << ", \"" << curve << "\": [";
+            for (int i = 0; i < 512; ++i) {
+                const double t = 5.0 * i / 511, settled = 1 - std::exp(-alfa * t);
+                file << (i ? ", " : "") << "[" << t << ", " << (curve[0] == 'y' ? settled : alfa * (1 - settled)) << "]";
+            }
+            file << "]";
+        }
+        file << "}";
+    }
+    file << "]}\n";
+}
+
+const std::vector<std::string> kEverySection = {"--saturate", "--spread", "10", "--designs", kDesigns};
+
+// The report end to end, and the size of the file it wrote.
+void MeasureReport(benchmark::State& state, const char* format, std::vector<std::string> options = {})
+{
+    options.insert(options.end(), {format, kOutput, "report"});
+    Measure(state, options);
     std::error_code error;
     state.counters["MB"] = static_cast<double>(std::filesystem::file_size(kOutput, error)) / (1024.0 * 1024.0);
 }
@@ -158,6 +190,11 @@ void BM_cli_report_pdf(benchmark::State& state)
     MeasureReport(state, "--pdf");
 }
 
+void BM_cli_report_pdf_every_section(benchmark::State& state)
+{
+    MeasureReport(state, "--pdf", kEverySection);
+}
+
 void BM_cli_report_html(benchmark::State& state)
 {
     MeasureReport(state, "--html");
@@ -167,9 +204,11 @@ void BM_cli_report_html(benchmark::State& state)
 const std::string kVerifyPdf = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench-verify.pdf").string();
 const std::string kVerifyHtml = (std::filesystem::temp_directory_path() / "modalsynth-cli-bench-verify.html").string();
 
-void MeasureVerify(benchmark::State& state, const char* format, const std::string& report)
+void MeasureVerify(benchmark::State& state, const char* format, const std::string& report,
+                   std::vector<std::string> options = {})
 {
-    if (RunChild(MODALSYNTH_CLI, {format, report, "report"}).status != 0)
+    options.insert(options.end(), {format, report, "report"});
+    if (RunChild(MODALSYNTH_CLI, options).status != 0)
         state.SkipWithError("report failed");
     Measure(state, {"verify", report});
 }
@@ -177,6 +216,11 @@ void MeasureVerify(benchmark::State& state, const char* format, const std::strin
 void BM_cli_verify_pdf(benchmark::State& state)
 {
     MeasureVerify(state, "--pdf", kVerifyPdf);
+}
+
+void BM_cli_verify_pdf_every_section(benchmark::State& state)
+{
+    MeasureVerify(state, "--pdf", kVerifyPdf, kEverySection);
 }
 
 void BM_cli_verify_html(benchmark::State& state)
@@ -196,8 +240,10 @@ BENCHMARK(BM_cli_answers_60)->Iterations(1)->Repetitions(5)->ReportAggregatesOnl
 BENCHMARK(BM_cli_verify_60)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_verify_60_answers)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_report_pdf_every_section)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_report_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_verify_pdf)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_cli_verify_pdf_every_section)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_cli_verify_html)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
@@ -205,9 +251,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     WriteLongSweep();
     WriteVariants();
+    WriteDesigns();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const std::string& file : {kOutput, kLongSweep, kPicture, kVerifyPdf, kVerifyHtml})
+    for (const std::string& file : {kOutput, kLongSweep, kPicture, kVerifyPdf, kVerifyHtml, kDesigns})
         std::filesystem::remove(file);
     std::filesystem::remove_all(kVariants);
     std::filesystem::remove_all(kHandIns);

@@ -17,6 +17,15 @@ QByteArray WithoutBlankTexts(const QByteArray& svg)
     return QString::fromUtf8(svg).remove(blank).toUtf8();
 }
 
+// The SVG without the groups that draw nothing: Qt writes one with the
+// painter's state for every state change, and the charts' pictures were
+// mostly these.
+QByteArray WithoutEmptyGroups(const QByteArray& svg)
+{
+    static const QRegularExpression empty(QStringLiteral("<g [^>]*>\\s*</g>\\s*"));
+    return QString::fromUtf8(svg).remove(empty).toUtf8();
+}
+
 }  // namespace
 
 QImage RenderChartImage(QChartView* view)
@@ -49,5 +58,5 @@ QByteArray ChartPicture(QChartView* view, PictureFormat format)
     painter.fillRect(QRect(QPoint(0, 0), view->size()), Qt::white);
     view->render(&painter);
     painter.end();
-    return WithoutBlankTexts(bytes);
+    return WithoutEmptyGroups(WithoutBlankTexts(bytes));
 }

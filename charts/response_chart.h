@@ -50,6 +50,8 @@ public:
     void ShowOverlays(const std::vector<Overlay>& overlays);
     const std::vector<QLineSeries*>& OverlaySeries() const { return overlays_; }
     const WrappedLegend& Legend() const { return *legend_; }
+    // Lays the legend out anew, e.g. after series were added to the chart.
+    void RefreshLegend() { legend_->Refresh(); }
 
     QLineSeries* Series(Curve curve) const { return series_[curve]; }
     QCategoryAxis* TimeAxis() const { return time_; }

@@ -52,6 +52,8 @@ ResponseOverlays::ResponseOverlays(ResponseChart& chart) : chart_(chart)
     uEnvelope_ = AddArea(qchart, chart, chart.ControlAxis(), QStringLiteral("u: разброс"), QColor(0, 128, 0));
     clippedY_ = AddLine(qchart, chart, chart.OutputAxis(), QStringLiteral("y (u ограничено)"), QColor(120, 0, 200));
     clippedU_ = AddLine(qchart, chart, chart.ControlAxis(), QStringLiteral("u (u ограничено)"), QColor(220, 120, 0));
+    // The legend takes the overlays in and follows them as they are shown and hidden.
+    chart.RefreshLegend();
 }
 
 void ResponseOverlays::ShowClipped(const ThinnedCurve& y, const ThinnedCurve& u)

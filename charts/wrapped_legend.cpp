@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 
 #include <algorithm>
@@ -54,7 +55,9 @@ void AddSample(QGraphicsItem* parent, QLegendMarker* marker, double x, double mi
         return;
     }
     auto* line = new QGraphicsLineItem(x, middle, x + kSampleWidth, middle, parent);
-    line->setPen(marker->pen());
+    // A line series' own pen: its marker may still hold the theme's.
+    const auto* series = qobject_cast<const QLineSeries*>(marker->series());
+    line->setPen(series ? series->pen() : marker->pen());
 }
 
 }  // namespace

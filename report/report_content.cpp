@@ -60,7 +60,9 @@ ReportDesign AnalyseChosenDesign(const analysis::Design& chosen,
     design.bode = analysis::FrequencyResponse(loop, design.margins);
     nlohmann::json more = {{"margins", formats::MarginsJson(design.margins)}};
     if (chosen.settings.clipped) {
-        design.clipped = analysis::AnalyseClippedDesign(model, chosen.alfa, nullptr, cancel);
+        analysis::ThinnedTrajectory clippedRows;
+        design.clipped = analysis::AnalyseClippedDesign(model, chosen.alfa, &clippedRows, cancel);
+        design.clippedTrajectory = clippedRows.Rows();
         more["saturated"] = formats::SaturatedJson(*design.clipped);
     }
     if (chosen.settings.spread) {
@@ -109,6 +111,9 @@ ReportContent ComputeReport(const ReportRequest& request, LogSink& log, std::sto
         alfas = analysis::AlfaGrid(content.model);
     content.marginsAlongAlfa = analysis::MarginsAlongAlfa(content.model, alfas, AvailableCores(), cancel);
     content.eulerLine = analysis::EulerLine(content.checks, content.model);
+    ModelParameters asRead;
+    content.forms = analysis::CompareForms(request.design.snapshot->file, request.design.snapshot, asRead, true,
+                                           AvailableCores(), cancel);
 
     if (request.alfaGiven) {
         content.design = AnalyseChosenDesign(request.design, fileRead, cancel);

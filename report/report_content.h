@@ -20,6 +20,7 @@
 #include "params/report_identity.h"
 #include "analysis/sweep_summary.h"
 #include "analysis/stored_designs.h"
+#include "analysis/forms_comparison.h"
 
 #include <filesystem>
 #include <optional>
@@ -37,6 +38,7 @@ struct ReportDesign {
     analysis::LoopMargins margins;
     std::vector<analysis::FrequencyPoint> bode;  // L(jw) of the loop broken at the plant input
     std::optional<analysis::ClippedReport> clipped;  // when the design's settings ask for it
+    std::vector<analysis::TrajectoryRow> clippedTrajectory;  // its run's rows, thinned as `trajectory`
     std::optional<analysis::SpreadReport> spread;    // likewise, with the settings' percent, samples and seed
     std::string json;  // as `response ALFA [--saturate] [--spread P ...] --json` writes it
 };
@@ -59,6 +61,9 @@ struct ReportContent {
     std::vector<analysis::AlfaMargins> marginsAlongAlfa;
     std::optional<ReportDesign> design;  // none when no alfa was given and the sweep found no optimum
     std::vector<analysis::StoredDesign> storedDesigns;  // the view's, as stored (their own figures)
+    // Every pole pattern on the same plant and sweep, with its figures and
+    // its response at its own u0 limit.
+    std::vector<analysis::FormRow> forms;
 };
 
 // What a report is computed from: the design (its snapshot, pattern and

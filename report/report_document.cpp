@@ -54,6 +54,15 @@ void ReportDocument::Formula(std::string_view markup)
     html_ += "<p class=\"formula\" align=\"center\">" + std::string(markup) + "</p>\n";
 }
 
+void ReportDocument::Formula(std::string_view before, std::string_view numerator, std::string_view denominator,
+                             std::string_view after)
+{
+    html_ += "<table class=\"formula\" align=\"center\" cellspacing=\"0\" cellpadding=\"0\"><tr><td valign=\"middle\">" +
+             std::string(before) + "</td><td class=\"fraction\" align=\"center\" valign=\"middle\">" +
+             std::string(numerator) + "<hr>" + std::string(denominator) + "</td><td valign=\"middle\">" +
+             std::string(after) + "</td></tr></table>\n";
+}
+
 void ReportDocument::Lines(const std::vector<std::string>& lines)
 {
     html_ += "<pre>";
@@ -103,6 +112,9 @@ std::string ReportDocument::Name(ReportChart chart)
     case ReportChart::Bode: return "chart:bode";
     case ReportChart::MarginsAlongAlfa: return "chart:margins";
     case ReportChart::StoredDesigns: return "chart:stored";
+    case ReportChart::PatternsAtLimit: return "chart:patterns";
+    case ReportChart::Clipped: return "chart:clipped";
+    case ReportChart::SpreadEnvelope: return "chart:spread";
     }
     return "chart:none";
 }

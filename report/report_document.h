@@ -7,7 +7,17 @@
 
 namespace modalsynth::report {
 
-enum class ReportChart { Sweep, Response, PoleMap, Bode, MarginsAlongAlfa, StoredDesigns };
+enum class ReportChart {
+    Sweep,
+    Response,
+    PoleMap,
+    Bode,
+    MarginsAlongAlfa,
+    StoredDesigns,
+    PatternsAtLimit,
+    Clipped,
+    SpreadEnvelope,
+};
 
 // A report as one HTML fragment, built once and laid out both as the HTML
 // file and as the PDF, after the conventions of a Russian lab report:
@@ -26,6 +36,11 @@ public:
     // A displayed formula, centred: `markup` is HTML made of escaped texts and
     // the formula tags <i>, <sub> and <sup> only (see Var).
     void Formula(std::string_view markup);
+    // A displayed formula with one fraction: `before`, the numerator over a
+    // bar over the denominator, `after` (each markup as for Formula). A table
+    // lays it out, which both the browser and the PDF's layout draw.
+    void Formula(std::string_view before, std::string_view numerator, std::string_view denominator,
+                 std::string_view after);
     // Lines kept as they are, e.g. the log's.
     void Lines(const std::vector<std::string>& lines);
     // Rows of name and value without a number or a header: the title block.

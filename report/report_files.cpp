@@ -41,6 +41,9 @@ pre { white-space: pre-wrap; }
 svg { max-width: 100%; height: auto; }
 .chart, .figure-caption, .formula { text-align: center; }
 .formula { font-family: "DejaVu Serif", serif; }
+table.formula { margin: 0.5em auto; }
+table.formula td { border: none; padding: 0 2px; }
+td.fraction hr { margin: 1px 0; border: 0; border-top: 1px solid #000; }
 h1, h2, h3, .table-caption { break-after: avoid; page-break-after: avoid; }
 @media print {
   body { max-width: none; margin: 0; font-size: 10pt; }

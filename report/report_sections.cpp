@@ -63,8 +63,8 @@ void FormulasSection(const ReportContent& c, ReportDocument& doc)
     doc.Formula(u + " = " + Var("K", "e") + "·(1 − " + z + " − " + Var("b", "1") + "·" + z + "′ − " + Var("b", "2") +
                 "·" + z + "″).");
     doc.Paragraph("Измерительные звенья (part = " + WithUnit(ShortestText(m.part), "с") + "):");
-    doc.Formula(z + " = " + Var("W") + "(" + s + ")·" + Var("W") + "(" + s + ")·" + y + ",   " + Var("W") + "(" + s +
-                ") = 1 / (" + Var("T") + "·" + s + " + 1),   " + Var("T") + " = part.");
+    doc.Formula(z + " = " + Var("W") + "(" + s + ")·" + Var("W") + "(" + s + ")·" + y + ",   " + Var("W") + "(" + s + ") = ",
+                "1", Var("T") + "·" + s + " + 1", ",   " + Var("T") + " = part.");
     doc.Paragraph("Коэффициенты Ke, b2, b1 ставят три полюса объекта с регулятором (без звеньев) по распределению "
                   "из раздела 2; alfa — степень устойчивости этих полюсов.");
 }
@@ -300,9 +300,12 @@ void ClippedSection(const ReportContent& c, ReportDocument& doc)
     doc.Paragraph("Объект получает u, ограниченное |u| ≤ " + FixedText(clipped.limit, 3) + "; первое превышение " +
                   (clipped.firstClipTime ? "при t = " + WithUnit(FixedText(clipped.firstClipTime, 4), "с") : "нет") +
                   ". " + runLines.front() + "; процесс: " + analysis::SettlingNote(clipped) +
-                  ". Показатели без ограничения и с ним сравнены в таблице " + std::to_string(doc.NextTable()) + ".");
+                  ". Показатели без ограничения и с ним сравнены в таблице " + std::to_string(doc.NextTable()) +
+                  ", переходные процессы — на рисунке " + std::to_string(doc.NextFigure()) + ".");
     doc.Table("Показатели без ограничения и с ограничением", {"Показатель", "Без ограничения", "С ограничением"},
               MetricsSideBySide(c.design->analysis.metrics, clipped.run.metrics));
+    doc.Figure(ReportChart::Clipped, "Переходный процесс без ограничения и с ограничением |u| ≤ " +
+                                         FixedText(clipped.limit, 3) + ", alfa = " + ShortestText(c.design->analysis.alfa));
 }
 
 void SpreadSection(const ReportContent& c, ReportDocument& doc)
@@ -318,7 +321,8 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
         summary += " Моделирование не удалось в " + std::to_string(s.failures.Total()) + " из " +
                    std::to_string(s.runs.size()) + " расчетов; в наихудшие значения они не вошли.";
     doc.Paragraph(summary + " Наихудшие значения и объекты, что их дали, приведены в таблице " +
-                  std::to_string(doc.NextTable()) + ".");
+                  std::to_string(doc.NextTable()) + ", область, которую заняли y и u при разбросе, — на рисунке " +
+                  std::to_string(doc.NextFigure()) + ".");
     std::vector<std::vector<std::string>> rows;
     auto worst = [&rows](const char* name, const analysis::SpreadWorst& w, int decimals) {
         rows.push_back({name, FixedText(w.value, decimals), FormatLine("%.6f", {w.plant.a2}), FormatLine("%.6f", {w.plant.a1}),
@@ -332,6 +336,49 @@ void SpreadSection(const ReportContent& c, ReportDocument& doc)
     }
     worst("Наименьшая истинная степень устойчивости,\u00a01/с", s.trueDegreeOfStability, 4);
     doc.Table("Наихудшие значения при разбросе", {"Показатель", "Значение", "a2", "a1", "Ku", "part"}, rows);
+    doc.Figure(ReportChart::SpreadEnvelope, "Переходный процесс и его область при разбросе ±" +
+                                                WithUnit(FixedText(s.options.percent, 1), "%") + ", alfa = " +
+                                                ShortestText(c.design->analysis.alfa));
+}
+
+// The name of a pole pattern as the parameter table writes it.
+std::string PatternName(const analysis::FormRow& row)
+{
+    return std::string(kPoleFormNames[static_cast<std::size_t>(row.form)]);
+}
+
+// The pole patterns compared where each reaches the limit u0: the figures
+// there (a column per pattern) and the responses, when at least one pattern
+// has such an alfa; the patterns without one are named with the reason.
+void PatternsAtLimitSection(const ReportContent& c, ReportDocument& doc)
+{
+    const auto atLimit = [](const analysis::FormRow& row) { return row.atLimit.has_value(); };
+    if (std::none_of(c.forms.begin(), c.forms.end(), atLimit))
+        return;
+    const bool curves = std::any_of(c.forms.begin(), c.forms.end(),
+                                    [](const analysis::FormRow& row) { return !row.limitResponse.empty(); });
+    doc.Section("Распределения полюсов на границе u0");
+    doc.Paragraph("Для каждого распределения взята alfa, при которой umax = u0 = " + ShortestText(c.model.u0) +
+                  "; показатели там приведены в таблице " + std::to_string(doc.NextTable()) +
+                  " (место — по e среди распределений, у которых есть такая alfa)" +
+                  (curves ? ", переходные процессы — на рисунке " + std::to_string(doc.NextFigure()) + "." : "."));
+    std::vector<std::string> header{"Показатель"};
+    std::vector<std::vector<std::string>> rows{{analysis::kFormColumns[1].heading}, {"Место по e"}};
+    for (const analysis::FormColumn& column : analysis::kLimitColumns)
+        rows.push_back({column.heading});
+    for (const analysis::FormRow& row : c.forms) {
+        header.push_back(PatternName(row));
+        rows[0].push_back(FixedText(row.u0LimitAlfa, analysis::kFormColumns[1].decimals));
+        rows[1].push_back(row.limitRank ? std::to_string(*row.limitRank) : "—");
+        for (std::size_t i = 0; i < analysis::kLimitColumns.size(); ++i)
+            rows[i + 2].push_back(FixedText(analysis::kLimitColumns[i].value(row), analysis::kLimitColumns[i].decimals));
+    }
+    doc.Table("Распределения полюсов при umax = u0", header, rows);
+    for (const analysis::FormRow& row : c.forms)
+        if (row.noLimitReason)
+            doc.Paragraph("Распределение " + PatternName(row) + " без границы по u0: " + *row.noLimitReason + ".");
+    if (curves)
+        doc.Figure(ReportChart::PatternsAtLimit, "Переходные процессы распределений при umax = u0 (y — сплошные, u — штриховые)");
 }
 
 // The designs the view stored, with the figures they were stored with and
@@ -399,6 +446,14 @@ void ConclusionSection(const ReportContent& c, ReportDocument& doc)
                         " ограничение u0 = " + ShortestText(c.model.u0);
     if (c.checks.u0LimitAlfa)
         limit += "; точная граница по u0 — alfa = " + analysis::FourSignificantDigitsText(*c.checks.u0LimitAlfa);
+    if (const std::vector<std::size_t> best = analysis::BestAtLimit(c.forms); !best.empty()) {
+        std::string names;
+        for (const std::size_t i : best)
+            names += (names.empty() ? "" : ", ") + PatternName(c.forms[i]) + " (alfa = " +
+                     FixedText(c.forms[i].u0LimitAlfa, analysis::kFormColumns[1].decimals) + ")";
+        limit += "; на своей границе по u0 наименьший критерий e = " + FixedText(c.forms[best.front()].atLimit->e, 5) +
+                 " дает " + (best.size() > 1 ? "распределения " : "распределение ") + names;
+    }
     sentences.push_back(limit + ".");
     sentences.push_back(MarginsSentence(c.design->margins));
     if (d.trueDegreeOfStability)
@@ -436,6 +491,7 @@ constexpr std::array kSections = std::to_array<Section>({
     MarginsSection,
     ClippedSection,
     SpreadSection,
+    PatternsAtLimitSection,
     StoredDesignsSection,
     ConclusionSection,
 });

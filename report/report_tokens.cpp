@@ -162,7 +162,9 @@ public:
                 collected_.clear();
         } else if (cell && cell_ == 1) {
             firstCell_ = Squeezed(collected_);
-        } else if (name == "tr") {
+        } else if (name == "table" && closing) {
+            caption_.clear();
+        } else if (name == "tr" && !caption_.empty()) {
             for (std::size_t i = rowStart_; i < tokens.size(); ++i)
                 tokens[i].where = heading_ + ", " + caption_ +
                                   (headerRow_ ? ", заголовок" : ", строка «" + firstCell_ + "»");

@@ -3,6 +3,7 @@
 #include "ui/user_guide.h"
 
 #include "charts/chart_style.h"
+#include "charts/limit_responses_chart.h"
 #include "analysis/parallel_for.h"
 #include "model/step_response.h"
 #include "charts/wrapped_legend.h"
@@ -12,14 +13,9 @@
 #include "ui/window_paths.h"
 
 #include <QHeaderView>
-#include <QPen>
 #include <QVBoxLayout>
-#include <QtCharts/QLegend>
-#include <QtCharts/QLegendMarker>
-#include <QtCharts/QLineSeries>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -36,10 +32,6 @@ constexpr int kLimitColumnsAt = kLimitRankAt + 1;
 
 // The most points a curve of the chart gets: every n-th row of the run.
 constexpr std::size_t kCurvePoints = 1000;
-
-// The colours of the patterns, in the order of PoleForm.
-const QColor kFormColours[] = {QColor(0, 0, 200), QColor(200, 0, 0), QColor(0, 140, 0), QColor(160, 0, 160),
-                               QColor(200, 120, 0)};
 
 QString FormName(modalsynth::PoleForm form)
 {
@@ -142,7 +134,7 @@ void FormsWindow::Show(const RequestOutcome<Result>& outcome)
         const FormRow& row = rows_[i];
         const int r = static_cast<int>(i);
         auto* name = new QTableWidgetItem(FormName(row.form));
-        name->setForeground(kFormColours[static_cast<std::size_t>(row.form)]);
+        name->setForeground(PatternColour(row.form));
         table_->setItem(r, 0, name);
         table_->setItem(r, 1, new QTableWidgetItem(Number(row.shape.c2, 4)));
         table_->setItem(r, 2, new QTableWidgetItem(Number(row.shape.c1, 4)));
@@ -176,61 +168,8 @@ void FormsWindow::Show(const RequestOutcome<Result>& outcome)
     markBest(kFormColumns, kFormColumnsAt);
     markBest(kLimitColumns, kLimitColumnsAt);
 
-    QChart* chart = chartView_->chart();
-    chart->removeAllSeries();
-    // A removed axis is the caller's again: the chart no longer deletes it.
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
-    QCategoryAxis* time = AddAxis(chart, QStringLiteral("t, с"), Qt::AlignBottom);
-    QCategoryAxis* output = AddAxis(chart, QStringLiteral("y"), Qt::AlignLeft);
-    QCategoryAxis* control = AddAxis(chart, QStringLiteral("u"), Qt::AlignRight);
-    const double u0 = result.model.u0;
-    double tEnd = 0, yLow = 0, yHigh = 1, uLow = -std::fabs(u0), uHigh = std::fabs(u0);
-    const auto add = [&](QLineSeries* series, QCategoryAxis* axis) {
-        chart->addSeries(series);
-        series->attachAxis(time);
-        series->attachAxis(axis);
-    };
-    for (const FormRow& row : rows_) {
-        if (row.limitResponse.empty())
-            continue;
-        const QColor colour = kFormColours[static_cast<std::size_t>(row.form)];
-        auto* y = new QLineSeries;
-        auto* u = new QLineSeries;
-        y->setName(FormName(row.form) + QStringLiteral(", alfa = ") + Number(*row.u0LimitAlfa, 4));
-        y->setPen(QPen(colour, 1.5));
-        u->setPen(QPen(colour, 1, Qt::DashLine));
-        const std::size_t stride = std::max<std::size_t>(1, row.limitResponse.size() / kCurvePoints);
-        for (std::size_t i = 0; i < row.limitResponse.size(); i += stride) {
-            const auto& point = row.limitResponse[i];
-            y->append(point.t, point.y);
-            u->append(point.t, point.u);
-            tEnd = std::max(tEnd, point.t);
-            yLow = std::min(yLow, point.y);
-            yHigh = std::max(yHigh, point.y);
-            uLow = std::min(uLow, point.u);
-            uHigh = std::max(uHigh, point.u);
-        }
-        add(y, output);
-        add(u, control);
-    }
-    for (const double limit : {u0, -u0}) {
-        auto* line = new QLineSeries;
-        line->setName(limit >= 0 ? QStringLiteral("±u0") : QString());
-        line->setPen(QPen(Qt::black, 1, Qt::DotLine));
-        line->append(0, limit);
-        line->append(std::max(tEnd, 1e-9), limit);
-        add(line, control);
-    }
-    // The legend names the patterns and the limit once.
-    for (QLegendMarker* marker : chart->legend()->markers())
-        marker->setVisible(!marker->label().isEmpty());
+    ShowLimitResponses(chartView_->chart(), rows_, result.model.u0, kCurvePoints);
     legend_->Refresh();
-    FitNicely(time, 0, std::max(tEnd, 1e-9));
-    FitNicely(output, yLow, yHigh * 1.05);
-    FitNicely(control, uLow * 1.05, uHigh * 1.05);
 
     SetCurrent(true);
     status_->setText(QStringLiteral("Файл: %1. Сравнено форм: %2.")

@@ -6,6 +6,7 @@
 #include "charts/response_chart.h"
 #include "charts/response_overlays.h"
 
+#include <QGraphicsLineItem>
 #include <QGraphicsTextItem>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegendMarker>
@@ -105,6 +106,29 @@ private slots:
         CheckLegend(view, response.Legend());
         QVERIFY(ExpectedNames(view.chart()).contains(QStringLiteral("u (u ограничено)")));
         QVERIFY(ExpectedNames(view.chart()).contains(StoredName(7)));
+    }
+
+    // Each line's sample is drawn in its series' own pen (colour and style),
+    // not in the theme's black its marker may keep.
+    void lineSamplesTakeTheirSeriesPens()
+    {
+        QChartView view;
+        view.resize(700, 420);
+        ResponseChart response(view.chart());
+        for (int i = 0; i <= 100; ++i)
+            response.Row({i * 0.05, 1.0, 1.0, 2.0});
+        response.Publish();
+        view.show();
+        QTRY_VERIFY(!response.Legend().Entries().empty());
+        QList<QPair<QColor, Qt::PenStyle>> samples;
+        for (QGraphicsItem* item : view.scene()->items())
+            if (auto* line = dynamic_cast<QGraphicsLineItem*>(item); line && line->isVisible())
+                samples << qMakePair(line->pen().color(), line->pen().style());
+        for (const ResponseChart::Curve curve : {ResponseChart::kY, ResponseChart::kZ2, ResponseChart::kU, ResponseChart::kUpperLimit}) {
+            const QPen pen = response.Series(curve)->pen();
+            QVERIFY2(pen.color() != QColor(Qt::black), qPrintable(response.Series(curve)->name()));
+            QVERIFY2(samples.contains(qMakePair(pen.color(), pen.style())), qPrintable(response.Series(curve)->name()));
+        }
     }
 
     void poleMapLegendWrapsInANarrowView()

@@ -98,8 +98,10 @@ class ShippedFileReport(unittest.TestCase):
         self.assertEqual(tree.find("head/title").text, rr.TITLE)
         self.assertIn(b"@media print", data)
         self.assertEqual(rr.external_references(tree), [])
-        # The sweep, the response, the pole map, the Bode chart and the margins along alfa.
-        self.assertEqual(len([e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")]), 5)
+        # The sweep, the response, the pole map, the Bode chart, the margins
+        # along alfa, the clipped loop, the spread's envelope and the pole
+        # patterns at their u0 limit.
+        self.assertEqual(len([e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")]), 8)
         self.expect_numbers(rr.html_text(tree))
 
 

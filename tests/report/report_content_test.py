@@ -117,8 +117,24 @@ class ReportContent(unittest.TestCase):
                 text = rr.squeezed(rr.html_text(tree))
                 self.assertEqual("Объект получает u, ограниченное" in text, clipped)
                 self.assertEqual("Разброс параметров объекта" in text, spread is not None)
+                clipped_figure = re.search(r"Рисунок (\d+) — Переходный процесс без ограничения и с ограничением "
+                                           r"\|u\| ≤ 10\.000, alfa = 9", text)
+                self.assertEqual(clipped_figure is not None, clipped)
+                envelope = re.search(r"Рисунок (\d+) — Переходный процесс и его область при разбросе ±(\S+ %), "
+                                     r"alfa = 9", text)
+                self.assertEqual(envelope is not None, spread is not None)
+                svgs = [e for e in tree.iter() if isinstance(e.tag, str) and e.tag.endswith("svg")]
+                self.assertEqual(len(svgs), 6 + clipped + (spread is not None))
+                # The overlays' legend entries: "y (u ограничено)", "y: разброс".
+                legends = [" ".join(svg.itertext()) for svg in svgs]
+                self.assertEqual(any("ограничено)" in legend for legend in legends), clipped)
+                self.assertEqual(any("разброс" in legend for legend in legends), spread is not None)
+                if clipped:
+                    self.assertIn("переходные процессы — на рисунке " + clipped_figure.group(1), text)
                 if spread:
                     self.assertIn("Разброс " + spread, text)
+                    self.assertEqual("±" + envelope.group(2), spread)
+                    self.assertIn("при разбросе, — на рисунке " + envelope.group(1), text)
                 if args[:1] == ["--spread"]:
                     self.assertIn("16 углов и 30 выборок (seed 5)", text)
 
@@ -147,14 +163,59 @@ class ReportContent(unittest.TestCase):
         self.assertIn("ограничение u0 = 10", conclusion)
         self.assertIn("обычные ориентиры", conclusion)
 
+    def test_the_patterns_at_their_u0_limit_match_the_forms_command_and_keep_within_u0(self):
+        tree, _ = self.html_report("report")
+        text = rr.squeezed(rr.html_text(tree))
+        forms_json = self.path("f.json")
+        self.assertEqual(run("--params", self.params, "--json", forms_json, "forms").returncode, 0)
+        forms = json.loads(Path(forms_json).read_text())
+        names = {"binomial": "биномиальное", "butterworth": "Баттерворта", "itae": "ITAE", "bessel": "Бесселя"}
+        section = text[text.index("Распределения полюсов на границе u0"):text.index("Заключение")]
+        table = next(t for t in tree.iter("table") if t.find("thead") is not None
+                     and "".join(t.find("thead").itertext()).startswith("Показатель")
+                     and "Бесселя" in "".join(t.find("thead").itertext()))
+        header = ["".join(th.itertext()) for th in table.findall("thead/tr/th")]
+        rows = {r[0]: r[1:] for r in (["".join(td.itertext()) for td in tr.findall("td")]
+                                      for tr in table.findall("tbody/tr"))}
+        self.assertEqual(header[1:], [names[f["form"]] for f in forms])
+        self.assertEqual(rows["alfa (umax = u0)"], [f"{f['u0_limit_alfa']:.4f}" for f in forms])
+        self.assertEqual(rows["Место по e"], [str(f["u0_limit_rank"]) for f in forms])
+        for form, e, umax in zip(forms, rows["e при umax = u0"], rows["umax при umax = u0"]):
+            with self.subTest(form=form["form"]):
+                self.assertEqual(e, f"{form['u0_limit_e']:.5f}")
+                self.assertLessEqual(float(umax), 10)   # the shipped file's u0
+                self.assertGreater(float(umax), 9.9)
+        # The smallest e at the limit is the pattern placed first, and the conclusion names it.
+        es = [float(e) for e in rows["e при umax = u0"]]
+        best = header[1 + es.index(min(es))]
+        self.assertEqual(rows["Место по e"][es.index(min(es))], "1")
+        self.assertIn(f"дает распределение {best} (alfa =", text[text.index("Заключение"):])
+        figure = re.search(r"Рисунок (\d+) — Переходные процессы распределений при umax = u0", text)
+        self.assertIsNotNone(figure)
+        self.assertIn("на рисунке " + figure.group(1), section)
+
     def test_formulas_are_set_with_italic_variables_and_subscripts(self):
         tree, data = self.html_report("report", "9")
         formulas = [f for f in tree.iter("p") if f.get("class") == "formula"]
-        self.assertEqual(len(formulas), 3)
+        # The plant and the control law; the lags' formula has a fraction.
+        self.assertEqual(len(formulas), 2)
         plant = formulas[0]
         self.assertEqual([i.text for i in plant.findall("i")][:4], ["a", "y", "a", "y"])
         self.assertEqual([s.text for s in plant.findall("sub")][:3], ["2", "1", "u"])
         self.assertIn("0.01·", "".join(plant.itertext()))  # the file's a2
+        fractions = [t for t in tree.iter("table") if t.get("class") == "formula"]
+        self.assertEqual(len(fractions), 1)
+        cells = fractions[0].findall("tbody/tr/td") or fractions[0].findall("tr/td")
+        self.assertEqual(len(cells), 3)
+        fraction = cells[1]
+        self.assertEqual(fraction.get("class"), "fraction")
+        self.assertEqual(fraction.text, "1")  # the numerator, then the bar, then the denominator
+        bar = fraction.find("hr")
+        self.assertIsNotNone(bar)
+        self.assertEqual(rr.squeezed("".join(fraction.itertext())), "1T·s + 1")
+        self.assertEqual([i.text for i in fraction.findall("i")], ["T", "s"])
+        self.assertTrue("".join(cells[0].itertext()).endswith(") = "))
+        self.assertIn("= part.", "".join(cells[2].itertext()))
 
     def test_the_html_attaches_the_parameter_file_and_the_design_json_with_their_sha256(self):
         tree, data = self.html_report("report", "9")

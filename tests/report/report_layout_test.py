@@ -19,7 +19,8 @@ import report_reading as rr  # noqa: E402
 CLI = os.environ["MODALSYNTH_CLI"]
 SHIPPED = os.environ["MODALSYNTH_SHIPPED_FILE"]
 
-HEADING = re.compile(r"^\s*\d+(\.\d+)? \S")
+# A section's heading: its number, then a word (a table's row starts with numbers).
+HEADING = re.compile(r"^\s*\d+(\.\d+)? [^\W\d_]")
 FIGURE_CAPTION = re.compile(r"Рисунок (\d+) — ")
 TABLE_CAPTION = re.compile(r"Таблица (\d+) — ")
 
@@ -35,8 +36,8 @@ def pages_text(pdf):
 
 def last_text_line(page):
     lines = [line for line in page.splitlines() if line.strip()]
-    # The page number stands under the text: "3 / 7".
-    if lines and re.fullmatch(r"\s*\d+ / \d+\s*", lines[-1]):
+    # The page number stands under the text: "3 / 7" (pdftotext may join it: "3/7").
+    if lines and re.fullmatch(r"\s*\d+ ?/ ?\d+\s*", lines[-1]):
         lines.pop()
     return lines[-1] if lines else ""
 
@@ -127,10 +128,10 @@ class LayoutOfReports(unittest.TestCase):
             self.assertGreaterEqual(len(pages), 3)
             for number, page in enumerate(pages[:-1], 1):
                 last = last_text_line(page)
+                # A figure's caption stands under the figure, so it may end a page.
                 with self.subTest(page=number, last=last):
                     self.assertFalse(HEADING.match(last))
                     self.assertNotIn("Таблица", last)
-                    self.assertNotIn("Рисунок", last)
 
     def test_the_sweeps_table_repeats_its_header_on_every_page_it_spans(self):
         pdf = self.reports["optimum"][0]

@@ -11,8 +11,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtTest/QtTest>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -89,6 +92,16 @@ QStringList ReportText(const std::filesystem::path& pdf)
                             .split('\n');
     lines.removeIf([](const QString& line) { return line.contains(QStringLiteral("Дата и время")); });
     return lines;
+}
+
+// The numbers with a decimal point in a text, signs kept: "-7.5000", "0.15543".
+QStringList DecimalNumbers(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+\\.\\d+"));
+    QStringList numbers;
+    for (const QRegularExpressionMatch& match : number.globalMatch(text))
+        numbers << match.captured();
+    return numbers;
 }
 
 // The design's JSON attached to a PDF.
@@ -211,6 +224,57 @@ private slots:
         QVERIFY(text.find("Разброс параметров объекта") != std::string::npos);
         QVERIFY(text.find("Разброс ±20.0") != std::string::npos);
         QVERIFY(text.find("С ограничением |u|") == std::string::npos);
+    }
+
+    // The report of a Butterworth design made through the view's own "Отчёт…"
+    // holds every number the view's panels show: the text beside the response
+    // (coefficients, metrics, poles, the true degree of stability) and the
+    // margins named in the Bode chart's legend, with the same digits; and the
+    // design itself, computed here.
+    void butterworthReportFromTheViewHoldsTheViewsNumbers()
+    {
+        Open();
+        form->OpenResponseWindow(7.5f);
+        ResponseWindow* response = form->Response();
+        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 1, 120000);
+        auto* choice = response->findChild<QComboBox*>(QStringLiteral("formChoice"));
+        choice->setCurrentIndex(choice->findData(static_cast<int>(modalsynth::PoleForm::Butterworth)));
+        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 2, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(response->Frequency().Current() && response->Frequency().ShownAlfa() == 7.5f, 120000);
+        const QString shown = response->ReportText();
+        // Butterworth at alfa = 7.5: w = 2 alfa = 15, poles -w and -w/2 ± j·w·sin 60°,
+        // Ke = a2·w³ / Ku = 0.01 · 15³ / 2.
+        const double w = 15;
+        QVERIFY(shown.contains(QStringLiteral("Ke=") + QString::number(0.01 * w * w * w / 2, 'f', 5)));
+        QVERIFY(shown.contains(QStringLiteral("-7.5000 ± ") + QString::number(w * std::sqrt(3.0) / 2, 'f', 4) + 'j'));
+
+        const std::filesystem::path pdf = dir->Path() / "window.pdf";
+        script.paths << pdf;
+        QSignalSpy saved(form->Reports(), &ReportSaver::Saved);
+        response->ChartMenu()->actions().last()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 120000);
+        const QString report = ReportText(pdf).join(' ').simplified();
+        QVERIFY(report.contains(QStringLiteral("alfa = 7.5 1/с (задана)")));
+        QVERIFY(report.contains(QStringLiteral("Баттерворта (form=butterworth)")));
+        QVERIFY(report.contains(QStringLiteral("c2 = 2.0000, c1 = 2.0000")));
+
+        // Every decimal number of the panels, as a whole number of the report.
+        QStringList numbers = DecimalNumbers(shown);
+        QCOMPARE_GE(numbers.size(), 30);
+        QStringList legend;
+        for (const QLegendMarker* marker : response->Frequency().Chart().PhaseCrossovers()->chart()->legend()->markers())
+            legend << marker->label();
+        const QStringList margins = DecimalNumbers(legend.filter(QStringLiteral("запас по фазе")).join(' '));
+        QVERIFY(!margins.isEmpty());
+        numbers << margins.first();  // the phase margin in degrees, as the report's table gives it
+        QStringList missing;
+        for (const QString& number : numbers) {
+            const QRegularExpression whole(QStringLiteral("(?<![\\d.])") + QRegularExpression::escape(number) +
+                                           QStringLiteral("(?![\\d])"));
+            if (!whole.match(report).hasMatch())
+                missing << number;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
     // The title block's fields come prefilled from the file's [Report]; what
