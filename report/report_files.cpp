@@ -245,6 +245,9 @@ QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts,
     text.documentLayout()->setPaintDevice(&writer);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSizeF(9.5);
+    // No ligatures: "fi" and "ff" stay two letters, so the PDF's text (paths,
+    // key names) reads back and is found as it was written.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     text.setDefaultFont(font);
     text.setDefaultStyleSheet(QStringLiteral("pre { font-family: 'DejaVu Sans Mono'; font-size: 8.5pt; white-space: pre-wrap; }"));
     const QRect page = writer.pageLayout().paintRectPixels(writer.resolution());

@@ -160,6 +160,18 @@ class ReportCases(unittest.TestCase):
         self.assertIn(os.path.abspath(params), text)
         self.assertIn(rr.squeezed(warning), text)
 
+    def test_the_pdf_text_keeps_letter_pairs_a_font_could_join(self):
+        # "ff", "fi", "fl" drawn as ligatures would read back as one character each.
+        folder = self.path("offfile-flow")
+        os.mkdir(folder)
+        params = os.path.join(folder, "modalsynth.txt")
+        shutil.copyfile(SHIPPED, params)
+        result = run("--params", params, "--pdf", self.path("r.pdf"), "report", "9")
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        text = rr.pdf_text(self.path("r.pdf"))
+        self.assertIn(os.path.abspath(params), text)
+        self.assertIn("tfinite", text)
+
     def test_usage_errors_exit_64_and_write_nothing(self):
         for args in (["report"], ["--csv", self.path("x.csv"), "--pdf", self.path("r.pdf"), "report"],
                      ["--pdf", self.path("r.pdf"), "report", "5", "6"], ["--pdf", self.path("r.pdf"), "sweep"],
