@@ -145,6 +145,21 @@ private:
         return pdf;
     }
 
+    // The design view at alfa = 7.5, switched to the Butterworth pattern
+    // once its first design is shown.
+    ResponseWindow* ButterworthViewAt7_5()
+    {
+        Open();
+        form->OpenResponseWindow(7.5f);
+        ResponseWindow* response = form->Response();
+        if (!QTest::qWaitFor([&] { return response->ShownCount() == 1; }, 120000))
+            return response;
+        auto* choice = response->findChild<QComboBox*>(QStringLiteral("formChoice"));
+        choice->setCurrentIndex(choice->findData(static_cast<int>(modalsynth::PoleForm::Butterworth)));
+        (void)QTest::qWaitFor([&] { return response->ShownCount() == 2; }, 120000);  // the caller checks
+        return response;
+    }
+
 private slots:
     void reportItemStandsLastBelowTheSeparatorWithCtrlR()
     {
@@ -202,13 +217,8 @@ private slots:
     // spread percent and its switches (clipping off, spread on).
     void designViewReportTakesTheViewsPatternSpreadAndSwitches()
     {
-        Open();
-        form->OpenResponseWindow(7.5f);
-        ResponseWindow* response = form->Response();
-        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 1, 120000);
-        auto* choice = response->findChild<QComboBox*>(QStringLiteral("formChoice"));
-        choice->setCurrentIndex(choice->findData(static_cast<int>(modalsynth::PoleForm::Butterworth)));
-        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 2, 120000);
+        ResponseWindow* response = ButterworthViewAt7_5();
+        QCOMPARE(response->ShownCount(), 2);
         response->findChild<QDoubleSpinBox*>(QStringLiteral("spreadPercent"))->setValue(20);
         response->findChild<QCheckBox*>(QStringLiteral("spreadSwitch"))->setChecked(true);
         response->findChild<QCheckBox*>(QStringLiteral("clipSwitch"))->setChecked(false);
@@ -233,13 +243,8 @@ private slots:
     // design itself, computed here.
     void butterworthReportFromTheViewHoldsTheViewsNumbers()
     {
-        Open();
-        form->OpenResponseWindow(7.5f);
-        ResponseWindow* response = form->Response();
-        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 1, 120000);
-        auto* choice = response->findChild<QComboBox*>(QStringLiteral("formChoice"));
-        choice->setCurrentIndex(choice->findData(static_cast<int>(modalsynth::PoleForm::Butterworth)));
-        QTRY_COMPARE_WITH_TIMEOUT(response->ShownCount(), 2, 120000);
+        ResponseWindow* response = ButterworthViewAt7_5();
+        QCOMPARE(response->ShownCount(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(response->Frequency().Current() && response->Frequency().ShownAlfa() == 7.5f, 120000);
         const QString shown = response->ReportText();
         // Butterworth at alfa = 7.5: w = 2 alfa = 15, poles -w and -w/2 ± j·w·sin 60°,
