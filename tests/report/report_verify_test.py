@@ -99,7 +99,9 @@ class VerifyReports(unittest.TestCase):
         encoded = base64.b64encode(other.encode()).decode()
         digest = hashlib.sha256(other.encode()).hexdigest()
         replaced = link.group(0).replace(link.group(1), encoded)
-        cases = (("replaced.html", self.html_text.replace(link.group(0), replaced), ["вариант 7.txt", "SHA-256"]),
+        # The list's own line: the hash printed beside the attachment against the attachment's.
+        listed = f"вложение «вариант 7.txt»: SHA-256 в отчете {link.group(2)}, у вложения {digest}"
+        cases = (("replaced.html", self.html_text.replace(link.group(0), replaced), [listed]),
                  # The list's hash made to fit: the title block's still tells.
                  ("replaced-hash.html", self.html_text.replace(link.group(0), replaced.replace(link.group(2), digest)),
                   ["титульный лист"]))
