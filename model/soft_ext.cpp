@@ -101,12 +101,6 @@ U128 ShiftRightJam(U128 value, int count)
     return (value >> count) | ((value << (128 - count)) != 0 ? 1 : 0);
 }
 
-int LeadingZeros(U128 value)
-{
-    const auto high = static_cast<std::uint64_t>(value >> 64);
-    return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
-}
-
 // A binary format's precision and the exponents of its normal numbers.
 struct Format {
     int precision;
@@ -128,11 +122,12 @@ struct Rounded {
 // Rounds significand * 2^(exponent - 127) (bit 127 set) to nearest-even.
 // Like the x87, it judges tininess after rounding, with an unbounded
 // exponent, and raises underflow only for a tiny result that is inexact.
-Rounded RoundTo(const Format& format, int exponent, U128 significand, unsigned& flags)
+template <const Format& format>
+Rounded RoundTo(int exponent, U128 significand, unsigned& flags)
 {
-    const int dropped = 128 - format.precision;
-    const U128 half = U128{1} << (dropped - 1);
-    const U128 restMask = (U128{1} << dropped) - 1;
+    constexpr int dropped = 128 - format.precision;
+    constexpr U128 half = U128{1} << (dropped - 1);
+    constexpr U128 restMask = (U128{1} << dropped) - 1;
     const auto roundsUp = [&](U128 value) {
         const U128 rest = value & restMask;
         return rest > half || (rest == half && ((value >> dropped) & 1) != 0);
@@ -189,7 +184,7 @@ SoftExt AddParts(Parts x, Parts y, unsigned& flags)
     const U128 sum = x.negative == y.negative ? larger + smaller : larger - smaller;
     if (sum == 0)
         return Zero(false);  // x - x is +0 when rounding to nearest
-    const int shift = LeadingZeros(sum);
+    const int shift = CountLeadingZeros(sum);
     return SoftExt::Round(x.negative, x.exponent + 1 - shift, sum << shift, flags);
 }
 
@@ -197,14 +192,14 @@ SoftExt AddParts(Parts x, Parts y, unsigned& flags)
 
 SoftExt SoftExt::Round(bool negative, int exponent, SoftU128 significand, unsigned& flags)
 {
-    const Rounded r = RoundTo(kExtended, exponent, significand, flags);
+    const Rounded r = RoundTo<kExtended>(exponent, significand, flags);
     if (r.overflow)
         return Infinity(negative);
     const int field = (r.significand & kIntegerBit) ? r.exponent + kBias : 0;
     return Signed(negative, static_cast<std::uint16_t>(field), r.significand);
 }
 
-SoftExt SoftExt::Sum(SoftExt a, SoftExt b, unsigned& flags)
+SoftExt SoftExt::SumInGeneral(SoftExt a, SoftExt b, unsigned& flags)
 {
     const Parts pa = Unpack(a), pb = Unpack(b);
     if (pa.kind == Kind::Unsupported || pb.kind == Kind::Unsupported)
@@ -214,7 +209,7 @@ SoftExt SoftExt::Sum(SoftExt a, SoftExt b, unsigned& flags)
     return AddParts(pa, pb, flags);
 }
 
-SoftExt SoftExt::Difference(SoftExt a, SoftExt b, unsigned& flags)
+SoftExt SoftExt::DifferenceInGeneral(SoftExt a, SoftExt b, unsigned& flags)
 {
     const Parts pa = Unpack(a), pb = Unpack(b);
     if (pa.kind == Kind::Unsupported || pb.kind == Kind::Unsupported)
@@ -226,7 +221,7 @@ SoftExt SoftExt::Difference(SoftExt a, SoftExt b, unsigned& flags)
     return AddParts(pa, negated, flags);
 }
 
-SoftExt SoftExt::Product(SoftExt a, SoftExt b, unsigned& flags)
+SoftExt SoftExt::ProductInGeneral(SoftExt a, SoftExt b, unsigned& flags)
 {
     const Parts pa = Unpack(a), pb = Unpack(b);
     if (pa.kind == Kind::Unsupported || pb.kind == Kind::Unsupported)
@@ -241,12 +236,12 @@ SoftExt SoftExt::Product(SoftExt a, SoftExt b, unsigned& flags)
     }
     if (pa.kind == Kind::Zero || pb.kind == Kind::Zero)
         return Zero(negative);
-    const U128 product = U128{pa.significand} * pb.significand;
-    const int shift = LeadingZeros(product);
+    const U128 product = U128::Product(pa.significand, pb.significand);
+    const int shift = CountLeadingZeros(product);
     return Round(negative, pa.exponent + pb.exponent + 1 - shift, product << shift, flags);
 }
 
-SoftExt SoftExt::Quotient(SoftExt a, SoftExt b, unsigned& flags)
+SoftExt SoftExt::QuotientInGeneral(SoftExt a, SoftExt b, unsigned& flags)
 {
     const Parts pa = Unpack(a), pb = Unpack(b);
     if (pa.kind == Kind::Unsupported || pb.kind == Kind::Unsupported)
@@ -274,8 +269,8 @@ SoftExt SoftExt::Quotient(SoftExt a, SoftExt b, unsigned& flags)
     const std::uint64_t divisor = pb.significand;
     const bool atLeastOne = pa.significand >= divisor;
     const U128 numerator = U128{pa.significand} << (atLeastOne ? 63 : 64);
-    const auto quotient = static_cast<std::uint64_t>(numerator / divisor);
-    const auto remainder = static_cast<std::uint64_t>(numerator % divisor);
+    std::uint64_t remainder = 0;
+    const std::uint64_t quotient = U128::Divide(numerator, divisor, remainder);
     const bool roundBit = remainder >= divisor - remainder;
     const bool sticky = remainder != 0 && remainder != divisor - remainder;
     const U128 significand = (U128{quotient} << 64) | (roundBit ? U128{1} << 63 : 0) | (sticky ? 1 : 0);
@@ -356,8 +351,8 @@ SoftExt Widen(Bits bits, unsigned& flags)
 
 // An extended value stored as a float or double: rounded, a NaN keeps the
 // top of its payload and becomes quiet.
-template <int fractionBits, int exponentBits, typename Bits>
-Bits Narrow(SoftExt value, const Format& format, unsigned& flags)
+template <int fractionBits, int exponentBits, typename Bits, const Format& format>
+Bits Narrow(SoftExt value, unsigned& flags)
 {
     constexpr int bias = (1 << (exponentBits - 1)) - 1;
     constexpr Bits fieldMax = (Bits{1} << exponentBits) - 1;
@@ -376,7 +371,7 @@ Bits Narrow(SoftExt value, const Format& format, unsigned& flags)
         return sign | fieldMax << fractionBits | quiet | static_cast<Bits>(p.significand >> (63 - fractionBits) & fractionMask);
     case Kind::Finite: break;
     }
-    const Rounded r = RoundTo(format, p.exponent, U128{p.significand} << 64, flags);
+    const Rounded r = RoundTo<format>(p.exponent, U128{p.significand} << 64, flags);
     if (r.overflow)
         return sign | fieldMax << fractionBits;
     const Bits field = (r.significand >> fractionBits) ? static_cast<Bits>(r.exponent + bias) : 0;
@@ -385,7 +380,7 @@ Bits Narrow(SoftExt value, const Format& format, unsigned& flags)
 
 }  // namespace
 
-SoftExt SoftExt::FromFloat(float value, unsigned& flags)
+SoftExt SoftExt::FromFloatInGeneral(float value, unsigned& flags)
 {
     return Widen<23, 8>(BitCast<std::uint32_t>(value), flags);
 }
@@ -395,14 +390,14 @@ SoftExt SoftExt::FromDouble(double value, unsigned& flags)
     return Widen<52, 11>(BitCast<std::uint64_t>(value), flags);
 }
 
-float SoftExt::ToFloat(SoftExt value, unsigned& flags)
+float SoftExt::ToFloatInGeneral(SoftExt value, unsigned& flags)
 {
-    return BitCast<float>(Narrow<23, 8, std::uint32_t>(value, kFloat, flags));
+    return BitCast<float>(Narrow<23, 8, std::uint32_t, kFloat>(value, flags));
 }
 
 double SoftExt::ToDouble(SoftExt value, unsigned& flags)
 {
-    return BitCast<double>(Narrow<52, 11, std::uint64_t>(value, kDouble, flags));
+    return BitCast<double>(Narrow<52, 11, std::uint64_t, kDouble>(value, flags));
 }
 
 SoftExt::Order SoftExt::Compare(SoftExt a, SoftExt b, bool signalling, unsigned& flags)

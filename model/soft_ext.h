@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "model/soft_ext_normal.h"
+#include "model/uint128.h"
+
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +17,7 @@
 // It stands in for long double where long double is not that format.
 namespace modalsynth {
 
-__extension__ typedef unsigned __int128 SoftU128;
+using SoftU128 = UInt128;
 
 // The exception flags an operation raises, in the bit positions of the x87
 // status word (the denormal-operand flag is not kept).
@@ -58,16 +61,45 @@ public:
     constexpr std::uint16_t SignExponent() const { return signExponent_; }
     constexpr std::uint64_t Significand() const { return significand_; }
 
-    // The operations, each ORing the flags it raises into `flags`.
-    static SoftExt Sum(SoftExt a, SoftExt b, unsigned& flags);
-    static SoftExt Difference(SoftExt a, SoftExt b, unsigned& flags);
-    static SoftExt Product(SoftExt a, SoftExt b, unsigned& flags);
-    static SoftExt Quotient(SoftExt a, SoftExt b, unsigned& flags);
+    // The operations, each ORing the flags it raises into `flags`. The
+    // frequent ones try the inline path for normal numbers first.
+    static SoftExt Sum(SoftExt a, SoftExt b, unsigned& flags)
+    {
+        normal_ext::Fields result;
+        return normal_ext::Sum(a.Fields(), b.Fields(), false, result, flags) ? FromFields(result)
+                                                                             : SumInGeneral(a, b, flags);
+    }
+    static SoftExt Difference(SoftExt a, SoftExt b, unsigned& flags)
+    {
+        normal_ext::Fields result;
+        return normal_ext::Sum(a.Fields(), b.Fields(), true, result, flags) ? FromFields(result)
+                                                                            : DifferenceInGeneral(a, b, flags);
+    }
+    static SoftExt Product(SoftExt a, SoftExt b, unsigned& flags)
+    {
+        normal_ext::Fields result;
+        return normal_ext::Product(a.Fields(), b.Fields(), result, flags) ? FromFields(result)
+                                                                          : ProductInGeneral(a, b, flags);
+    }
+    static SoftExt Quotient(SoftExt a, SoftExt b, unsigned& flags)
+    {
+        normal_ext::Fields result;
+        return normal_ext::Quotient(a.Fields(), b.Fields(), result, flags) ? FromFields(result)
+                                                                           : QuotientInGeneral(a, b, flags);
+    }
+    static SoftExt FromFloat(float value, unsigned& flags)
+    {
+        normal_ext::Fields result;
+        return normal_ext::FromFloat(value, result) ? FromFields(result) : FromFloatInGeneral(value, flags);
+    }
+    static float ToFloat(SoftExt value, unsigned& flags)
+    {
+        float result;
+        return normal_ext::ToFloat(value.Fields(), result, flags) ? result : ToFloatInGeneral(value, flags);
+    }
     static SoftExt SquareRoot(SoftExt a, unsigned& flags);
     static SoftExt FromInt32(std::int32_t value);
-    static SoftExt FromFloat(float value, unsigned& flags);
     static SoftExt FromDouble(double value, unsigned& flags);
-    static float ToFloat(SoftExt value, unsigned& flags);
     static double ToDouble(SoftExt value, unsigned& flags);
     // A decimal text in the C locale's spelling: an optional "-", digits with
     // at most one "." among them (at least one digit), an optional exponent
@@ -110,6 +142,19 @@ public:
     }
 
 private:
+    normal_ext::Fields Fields() const { return {signExponent_, significand_}; }
+    static constexpr SoftExt FromFields(normal_ext::Fields fields)
+    {
+        return FromBits(fields.signExponent, fields.significand);
+    }
+    // Every format and every result.
+    static SoftExt SumInGeneral(SoftExt a, SoftExt b, unsigned& flags);
+    static SoftExt DifferenceInGeneral(SoftExt a, SoftExt b, unsigned& flags);
+    static SoftExt ProductInGeneral(SoftExt a, SoftExt b, unsigned& flags);
+    static SoftExt QuotientInGeneral(SoftExt a, SoftExt b, unsigned& flags);
+    static SoftExt FromFloatInGeneral(float value, unsigned& flags);
+    static float ToFloatInGeneral(SoftExt value, unsigned& flags);
+
     // An operation whose flags nobody reads (the numeric core checks its
     // faults on the values themselves).
     template <typename Result, typename... Parameters, typename... Arguments>

@@ -95,7 +95,7 @@ public:
                 lowerSet = lowerSet || (words_[i] << (32 + at)) != 0;
                 value |= U128{words_[i] >> -at};
             } else if (at < 128)
-                value |= U128{words_[i]} << at;
+                value |= U128{words_[i]} << static_cast<int>(at);
         }
         return value;
     }
