@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The shipped file's sweep in the page, in headless Chromium, against the
-// native command line on the same machine: the median of REPEATS runs each
+// The shipped file's sweep in the page, in headless Chromium, with one sweep
+// worker and with the browser's count of them, against the native command
+// line on the same machine: the median of REPEATS runs each
 // (click to drawn chart in the page; the whole process for the command line,
 // which writes the same JSON and CSV as the page asks for),
 // and one 1000-alfa sweep each.
@@ -48,13 +49,22 @@ const context = await chromium.launchPersistentContext(path.join(scratch, 'profi
   args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'],
 });
-const page = context.pages()[0] ?? await context.newPage();
-await page.goto(pathToFileURL(path.resolve(web, 'modalsynth.html')).href);
-await page.waitForFunction(() => window.modalsynthPage?.ready === true);
 
-async function pageMs(name, text, runs = repeats) {
+// The page with `workers` sweep workers (the browser's own count when undefined).
+async function openPage(workers) {
+  const page = await context.newPage();
+  if (workers !== undefined)
+    await page.addInitScript((count) => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => count }),
+      workers);
+  await page.goto(pathToFileURL(path.resolve(web, 'modalsynth.html')).href);
+  await page.waitForFunction(() => window.modalsynthPage?.ready === true);
+  return page;
+}
+
+async function pageMs(page, name, text, runs = repeats) {
   const file = path.join(scratch, `${name}.txt`);
   writeFileSync(file, text);
+  await page.bringToFront();  // a page behind another draws no frames
   await page.setInputFiles('#open-file', file);
   await page.waitForFunction(() => !window.modalsynthPage.busy);
   const times = [];
@@ -69,12 +79,17 @@ async function pageMs(name, text, runs = repeats) {
   return median(times);
 }
 
+const onAll = await openPage();
+const workers = await onAll.evaluate(() => window.modalsynthPage.sweepWorkers);
+const onOne = await openPage(1);
 const results = [
-  ['shipped file', await pageMs('shipped', shipped), nativeMs(shipped)],
-  ['1000 alfa values', await pageMs('thousand', thousand, 1), nativeMs(thousand, 1)],
+  ['shipped file', await pageMs(onOne, 'shipped', shipped), await pageMs(onAll, 'shipped', shipped), nativeMs(shipped)],
+  ['1000 alfa values', await pageMs(onOne, 'thousand', thousand, 1), await pageMs(onAll, 'thousand', thousand, 1),
+    nativeMs(thousand, 1)],
 ];
 await context.close();
 rmSync(scratch, { recursive: true, force: true });
-console.log('sweep              page (ms)  command line (ms)  ratio');
-for (const [name, inPage, native] of results)
-  console.log(`${name.padEnd(18)} ${inPage.toFixed(0).padStart(9)}  ${native.toFixed(0).padStart(17)}  ${(inPage / native).toFixed(1).padStart(5)}`);
+console.log(`sweep              page, 1 worker (ms)  page, ${workers} workers (ms)  command line (ms)  ratio`);
+for (const [name, one, all, native] of results)
+  console.log(`${name.padEnd(18)} ${one.toFixed(0).padStart(19)}  ${all.toFixed(0).padStart(19)}  ` +
+    `${native.toFixed(0).padStart(17)}  ${(all / native).toFixed(1).padStart(5)}`);

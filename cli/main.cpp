@@ -7,6 +7,7 @@
 #include "cli/cli_options.h"
 #include "cli/command.h"
 #include "cli/command_checks.h"
+#include "cli/handed_over_runs.h"
 #include "engine/error_text.h"
 #include "output/exit_error.h"
 #include "params/number_text.h"
@@ -48,6 +49,7 @@ int Run(const cli::CliOptions& options)
     StdoutLog log;
     SynthesisEngine engine(paramFile, log);
     engine.formOverride = options.form;
+    engine.providedRuns = cli::TakeHandedOverRuns();
     cli::CommandContext context{options, engine};
     for (const auto& [given, opened] : {std::pair(&options.csv, &context.csv), std::pair(&options.json, &context.json),
                                         std::pair(&options.png, &context.png), std::pair(&options.svg, &context.svg),

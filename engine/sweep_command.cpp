@@ -14,9 +14,8 @@ constexpr float kErrorStart = 1e13f;  // 9999999827968, the float nearest to 1e1
 
 }  // namespace
 
-// Takes the run for alfa from the workers and replays on this engine what
-// SimulateResponse would have done: the coefficients of alfa, then the run's
-// outcome or its fault. A run the user stopped while waiting never happened.
+// Takes the run for alfa from the workers and commits it. A run the user
+// stopped while waiting never happened.
 RunOutcome::Kind SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events)
 {
     const RunOutcome outcome = ahead.Take(alfa, [&events] {
@@ -25,11 +24,32 @@ RunOutcome::Kind SynthesisEngine::CommitRun(RunAhead& ahead, ResponseResult& res
     });
     if (outcome.kind == RunOutcome::Kind::Stopped)
         return outcome.kind;
+    return CommitOutcome(outcome, result);
+}
+
+// Replays on this engine what SimulateResponse would have done for alfa:
+// the coefficients of alfa, then the run's outcome or its fault.
+RunOutcome::Kind SynthesisEngine::CommitOutcome(const RunOutcome& outcome, ResponseResult& result)
+{
     ComputeCoefficients(alfa);
     if (outcome.kind == RunOutcome::Kind::Failed)
         std::rethrow_exception(outcome.error);
     result = outcome.result;
     return outcome.kind;
+}
+
+// The run at `index` of the schedule: provided when it is (for this very
+// alfa, finished, diverged or failed), else simulated here.
+RunOutcome::Kind SynthesisEngine::ProvidedOrSimulatedRun(const ProvidedRuns* provided, std::size_t index,
+                                                         ResponseResult& result)
+{
+    if (provided) {
+        const auto found = provided->byIndex.find(index);
+        if (found != provided->byIndex.end() && found->second.alfa == alfa &&
+            found->second.kind != RunOutcome::Kind::Stopped)
+            return CommitOutcome(found->second, result);
+    }
+    return SimulateResponse(alfa, result) ? RunOutcome::Kind::Finished : RunOutcome::Kind::Diverged;
 }
 
 void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
@@ -50,15 +70,16 @@ void SynthesisEngine::SweepCommand(ChartSink& chart, EventPump& events)
     // With workers the runs are computed ahead while this thread commits their
     // results in alfa order and keeps passing checkpoints.
     const ModelParameters& model = model_;
+    const ProvidedRuns* provided = providedRuns && providedRuns->model == model ? providedRuns.get() : nullptr;
     std::optional<RunAhead> ahead;
-    if (sweepWorkers > 0)
+    if (sweepWorkers > 0 && !provided)
         ahead.emplace(model, sweepWorkers);
+    std::size_t runIndex = 0;
     alfa = model.alfa1;
     while (alfa < model.alfa2) {
         ResponseResult run;
-        const RunOutcome::Kind outcome = ahead ? CommitRun(*ahead, run, events)
-                                         : SimulateResponse(alfa, run) ? RunOutcome::Kind::Finished
-                                                                       : RunOutcome::Kind::Diverged;
+        const RunOutcome::Kind outcome =
+            ahead ? CommitRun(*ahead, run, events) : ProvidedOrSimulatedRun(provided, runIndex++, run);
         if (outcome == RunOutcome::Kind::Stopped) {
             PrintLine(kUserStopMessage);
             break;

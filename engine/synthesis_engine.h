@@ -7,6 +7,7 @@
 #include "model/model_state.h"
 #include "params/parameter_snapshot.h"
 #include "params/parameter_table.h"
+#include "model/provided_runs.h"
 #include "model/run_ahead.h"
 
 #include <filesystem>
@@ -55,6 +56,11 @@ public:
     // (always so where threads cannot be started).
     unsigned sweepWorkers = kThreadsAvailable ? AvailableCores() : 0;
 
+    // Runs of the next sweeps computed elsewhere (the browser page's other
+    // workers): a sweep on the parameters they were computed on takes each
+    // run they hold instead of computing it, and computes the others.
+    std::shared_ptr<const ProvidedRuns> providedRuns;
+
     // The pole pattern the commands use instead of the file's (its c2 and c1
     // stay, for the custom form); empty: the file's.
     std::optional<PoleForm> formOverride;
@@ -95,6 +101,8 @@ public:
 
 private:
     RunOutcome::Kind CommitRun(RunAhead& ahead, ResponseResult& result, EventPump& events);
+    RunOutcome::Kind ProvidedOrSimulatedRun(const ProvidedRuns* provided, std::size_t index, ResponseResult& result);
+    RunOutcome::Kind CommitOutcome(const RunOutcome& outcome, ResponseResult& result);
     void PrintLine(std::string_view format, std::initializer_list<LogValue> values = {});
 
     ModelParameters model_;

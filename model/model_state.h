@@ -28,6 +28,8 @@ struct ModelParameters {
     PoleForm form = PoleForm::Binomial;
     float c2 = 0;
     float c1 = 0;
+
+    friend bool operator==(const ModelParameters&, const ModelParameters&) = default;
 };
 
 // The controller coefficients; all 0 at start.

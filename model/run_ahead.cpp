@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/run_ahead.h"
 
-#include "model/coefficients.h"
-#include "model/step_response.h"
 #include "model/sweep_step.h"
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace modalsynth {
 namespace {
@@ -54,25 +53,9 @@ void RunAhead::AdvanceSchedule()
         nextAlfa_ = next;
 }
 
-RunOutcome RunAhead::Compute(float alfa, std::stop_token stop) const noexcept
-{
-    RunOutcome outcome;
-    outcome.alfa = alfa;
-    try {
-        Coefficients coefficients;
-        ComputeCoefficientsInto(model_, alfa, coefficients);
-        const bool finished = RunStepResponse(model_, coefficients, outcome.result, stop);
-        outcome.kind = finished ? RunOutcome::Kind::Finished : RunOutcome::Kind::Diverged;
-    } catch (...) {
-        outcome.kind = RunOutcome::Kind::Failed;
-        outcome.error = std::current_exception();
-    }
-    return outcome;
-}
-
 // Claims runs in batches of about kBatchTime, so that short runs do not
 // contend for the lock with every result; a long run is claimed alone. The
-// batches live in fixed arrays: outside Compute, which makes every failure
+// batches live in fixed arrays: outside ComputeRunOutcome, which makes every failure
 // the run's outcome, nothing here allocates or throws, so no exception can
 // leave the thread (which would end the process).
 void RunAhead::Work(std::stop_token stop)
@@ -92,7 +75,7 @@ void RunAhead::Work(std::stop_token stop)
         lock.unlock();
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < claimed; ++i)
-            batch[i] = Compute(alfas[i], stop);  // a cancelled run ends the loop below
+            batch[i] = ComputeRunOutcome(model_, alfas[i], stop);  // a cancelled run ends the loop below
         const std::chrono::nanoseconds perRun = (std::chrono::steady_clock::now() - start) / claimed;
         batchSize = std::clamp<std::size_t>(static_cast<std::size_t>(kBatchTime / std::max(perRun, std::chrono::nanoseconds(1))),
                                             1, kMaxBatch);

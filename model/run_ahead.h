@@ -2,10 +2,10 @@
 #pragma once
 
 #include "model/model_state.h"
+#include "model/run_outcome.h"
 
 #include <condition_variable>
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -14,15 +14,6 @@
 #include <vector>
 
 namespace modalsynth {
-
-// The outcome of one simulation run, computed off the committing thread.
-struct RunOutcome {
-    enum class Kind { Finished, Diverged, Failed, Stopped };
-    Kind kind = Kind::Failed;
-    float alfa = 0;
-    ResponseResult result{};
-    std::exception_ptr error;  // for Failed
-};
 
 // Computes the runs of a sweep ahead on worker threads. The degrees of
 // stability follow from alfa1, alfastep and alfa2 alone, in the sweep's own
@@ -43,8 +34,6 @@ public:
 
 private:
     void Work(std::stop_token stop);
-    // Every failure of the run, an exhausted memory included, is its outcome.
-    RunOutcome Compute(float alfa, std::stop_token stop) const noexcept;
     void AdvanceSchedule();
 
     const ModelParameters model_;

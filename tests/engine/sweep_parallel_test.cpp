@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The sweep with runs computed ahead on worker threads must match the
-// sequential sweep bit for bit: lines, points, coefficients, and faults.
+// The sweep with runs computed ahead on worker threads, or provided from
+// elsewhere, must match the sequential sweep bit for bit: lines, points,
+// coefficients, and faults.
 #include "engine/chart_recorder.h"
 #include "model/exceptions.h"
+#include "model/run_outcome.h"
+#include "model/sweep_step.h"
+#include "params/parameter_reading.h"
 #include "engine/synthesis_engine.h"
 #include "tests/support/test_support.h"
 
@@ -32,13 +36,15 @@ std::uint32_t Bits(float value)
     return bits;
 }
 
-SweepRecord RunSweep(const std::filesystem::path& file, unsigned workers)
+SweepRecord RunSweep(const std::filesystem::path& file, unsigned workers,
+                     std::shared_ptr<const ProvidedRuns> provided = nullptr)
 {
     test::CapturedLog log;
     ChartRecorder chart;
     test::CountingPump events;
     SynthesisEngine engine(file, log);
     engine.sweepWorkers = workers;
+    engine.providedRuns = std::move(provided);
     SweepRecord record{};
     try {
         engine.SweepCommand(chart, events);
@@ -55,21 +61,51 @@ SweepRecord RunSweep(const std::filesystem::path& file, unsigned workers)
     return record;
 }
 
+// The runs of every other place of the sweep's schedule (from `first` on),
+// computed apart, as the browser page's workers hand them over; none when
+// the file cannot be read.
+std::shared_ptr<const ProvidedRuns> EveryOtherRun(const std::filesystem::path& file, std::size_t first)
+{
+    auto runs = std::make_shared<ProvidedRuns>();
+    try {
+        ReadModelParameters(file, runs->model);
+    } catch (const Exception&) {
+        return nullptr;
+    }
+    const ModelParameters& model = runs->model;
+    std::size_t index = 0;
+    for (float alfa = model.alfa1; alfa < model.alfa2 && index < 1000; ++index) {
+        if (index % 2 == first)
+            runs->byIndex.emplace(index, ComputeRunOutcome(model, alfa, {}));
+        const float next = NextSweepAlfa(alfa, model.alfastep);
+        if (!(next > alfa))
+            break;
+        alfa = next;
+    }
+    return runs;
+}
+
+void ExpectSameRecord(const SweepRecord& other, const SweepRecord& sequential, const std::string& label)
+{
+    EXPECT_EQ(other.lines, sequential.lines) << label;
+    EXPECT_EQ(other.points, sequential.points) << label;
+    EXPECT_EQ(other.fault, sequential.fault) << label;
+    EXPECT_EQ(Bits(other.alfa), Bits(sequential.alfa)) << label;
+    EXPECT_EQ(Bits(other.Ke), Bits(sequential.Ke)) << label;
+    EXPECT_EQ(Bits(other.b2), Bits(sequential.b2)) << label;
+    EXPECT_EQ(Bits(other.b1), Bits(sequential.b1)) << label;
+}
+
 SweepRecord ExpectSameSweep(const std::string& content, const std::string& label)
 {
     test::TempDir dir;
     const auto file = dir.Write("modalsynth.txt", content);
     const SweepRecord sequential = RunSweep(file, 0);
-    for (unsigned workers : {1u, 2u, 3u}) {
-        const SweepRecord parallel = RunSweep(file, workers);
-        EXPECT_EQ(parallel.lines, sequential.lines) << label << " workers " << workers;
-        EXPECT_EQ(parallel.points, sequential.points) << label << " workers " << workers;
-        EXPECT_EQ(parallel.fault, sequential.fault) << label << " workers " << workers;
-        EXPECT_EQ(Bits(parallel.alfa), Bits(sequential.alfa)) << label;
-        EXPECT_EQ(Bits(parallel.Ke), Bits(sequential.Ke)) << label;
-        EXPECT_EQ(Bits(parallel.b2), Bits(sequential.b2)) << label;
-        EXPECT_EQ(Bits(parallel.b1), Bits(sequential.b1)) << label;
-    }
+    for (unsigned workers : {1u, 2u, 3u})
+        ExpectSameRecord(RunSweep(file, workers), sequential, label + " workers " + std::to_string(workers));
+    for (const std::size_t first : {0u, 1u})
+        ExpectSameRecord(RunSweep(file, 2, EveryOtherRun(file, first)), sequential,
+                         label + " runs provided from " + std::to_string(first));
     return sequential;
 }
 
@@ -128,6 +164,45 @@ TEST(ParallelSweep, MatchesTheSequentialSweepOnGeneratedFiles)
     // The generated files reach both faults and sweeps of several runs.
     EXPECT_GT(faulted, 30);
     EXPECT_GT(plottedSeveral, 30);
+}
+
+// A provided run is what the sweep commits, fault included, but only for
+// the parameters and the alfa it was computed for.
+TEST(ProvidedRuns, AreTakenForTheirOwnParametersAndAlfaOnly)
+{
+    test::TempDir dir;
+    const auto file = dir.Write("modalsynth.txt", test::kExampleFile);
+    ModelParameters model;
+    ReadModelParameters(file, model);
+    const auto provide = [&](const ModelParameters& computedOn, RunOutcome outcome) {
+        auto runs = std::make_shared<ProvidedRuns>();
+        runs->model = computedOn;
+        runs->byIndex.emplace(1, std::move(outcome));
+        return RunSweep(file, 0, std::move(runs));
+    };
+    const RunOutcome made{.kind = RunOutcome::Kind::Finished, .alfa = 5.5f, .result = {123.0f, 0.5f}, .error = nullptr};
+
+    const SweepRecord taken = provide(model, made);
+    ASSERT_GT(taken.points[0].size(), 2u);
+    EXPECT_EQ(taken.points[0][1].x, 5.5f);
+    EXPECT_EQ(taken.points[0][1].y, 123.0f);
+    EXPECT_EQ(taken.points[1][1].y, 0.5f);
+
+    ModelParameters otherFile = model;
+    otherFile.u0 += 1;
+    RunOutcome otherAlfa = made;
+    otherAlfa.alfa = 5.25f;
+    for (const SweepRecord& ignored : {provide(otherFile, made), provide(model, otherAlfa)}) {
+        ASSERT_GT(ignored.points[0].size(), 2u);
+        EXPECT_NE(ignored.points[0][1].y, 123.0f);
+    }
+
+    RunOutcome fault = made;
+    fault.kind = RunOutcome::Kind::Failed;
+    fault.error = std::make_exception_ptr(EZeroDivide());
+    const SweepRecord faulted = provide(model, fault);
+    EXPECT_EQ(faulted.points[0].size(), 1u);
+    EXPECT_EQ(faulted.fault, std::string(typeid(EZeroDivide).name()) + ": " + EZeroDivide().what());
 }
 
 // By default a sweep computes ahead with one worker per core this process may

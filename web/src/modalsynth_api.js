@@ -68,6 +68,8 @@ function createModalsynth(createEngine) {
   //   language          the language of the help texts, 'ru' (the default, as
   //                     the page's) or 'en', as the native command line under a
   //                     Russian or another locale;
+  //   providedRuns      runs of the sweep computed elsewhere (sweepRuns' texts,
+  //                     joined): the sweep takes them instead of computing them;
   //   folder            where the files are in the module's memory ('/modalsynth'):
   //                     modalsynth.txt, result.json, result.csv (the JSON names the
   //                     parameter file's path).
@@ -90,6 +92,9 @@ function createModalsynth(createEngine) {
 
     module.ccall('modalsynth_set_decimal_separator', null, ['string'], [options.decimalSeparator ?? '.']);
     module.ccall('modalsynth_set_language', null, ['string'], [options.language ?? 'ru']);
+    if (options.providedRuns) {
+      module.ccall('modalsynth_hand_over_runs', null, ['string'], [options.providedRuns]);
+    }
     out = [];
     err = [];
     let exitCode;
@@ -142,6 +147,18 @@ function createModalsynth(createEngine) {
       ['/modalsynth-bode/modalsynth.txt', alfa]));
   }
 
+  // The sweep's runs number first, first + stride, ... (at most count) on the
+  // parameter text, as lines for run's providedRuns; the last line is "end"
+  // when the sweep ends among them (its schedule, or a run that ends it), else "more".
+  async function sweepRuns(parametersText, first, stride, count, decimalSeparator = '.') {
+    const module = await instance();
+    mkdirs(module.FS, '/modalsynth-runs');
+    module.FS.writeFile('/modalsynth-runs/modalsynth.txt', parametersText);
+    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [decimalSeparator]);
+    return module.ccall('modalsynth_sweep_runs', 'string', ['string', 'number', 'number', 'number'],
+      ['/modalsynth-runs/modalsynth.txt', first, stride, count]);
+  }
+
   // One call at a time: the module's files and streams are shared.
   let queue = Promise.resolve();
   const serial = (work) => {
@@ -161,6 +178,8 @@ function createModalsynth(createEngine) {
     parameterProblems: (text, decimalSeparator) => serial(() => parameterProblems(text, decimalSeparator)),
     frequencyResponse: (text, alfa, decimalSeparator) =>
       serial(() => frequencyResponse(text, alfa, decimalSeparator)),
+    sweepRuns: (text, first, stride, count, decimalSeparator) =>
+      serial(() => sweepRuns(text, first, stride, count, decimalSeparator)),
   };
 }
 

@@ -6,6 +6,7 @@ import uPlot from 'uplot';
 import workerSource from 'worker-source';
 import shippedParameters from '../../data/modalsynth.txt';
 import { EngineWorker } from './engine_worker.js';
+import { SweepWorkers } from './sweep_workers.js';
 import { designState, showSweep } from './design_view.js';
 
 const kStorageText = 'modalsynth.parameters';
@@ -16,6 +17,8 @@ const kSweepCaption = 'Построить график';
 
 const $ = (id) => document.getElementById(id);
 const engine = new EngineWorker(workerSource);
+// The sweep's runs are computed on every core the browser offers.
+const sweepWorkers = new SweepWorkers(workerSource, engine, Math.max(1, navigator.hardwareConcurrency || 1));
 const stopped = new Error('stopped');
 
 // What the page shows, for the reader and the tests: the last command's
@@ -29,6 +32,7 @@ const page = {
   optimum: null,
   log: [],
   design: designState,
+  sweepWorkers: sweepWorkers.count,
 };
 window.modalsynthPage = page;
 
@@ -132,10 +136,10 @@ async function copyChart() {
 
 // ---- commands
 
-async function runCommand(args) {
+async function runCommand(args, runOptions = {}) {
   page.busy = true;
   try {
-    const outcome = await engine.call('run', parametersText, args, { decimalSeparator: separator });
+    const outcome = await engine.call('run', parametersText, args, { decimalSeparator: separator, ...runOptions });
     page.lastRun = { args, ...outcome };
     ++page.runCount;
     appendLog(outcome.stdout);
@@ -154,14 +158,16 @@ let sweeping = false;
 
 async function sweep() {
   if (sweeping) {
-    engine.stop(stopped);
+    sweepWorkers.stop(stopped);
     return;
   }
   sweeping = true;
   $('sweep').textContent = kStopCaption;
   $('status').textContent = 'Выполняю расчет…';
   try {
-    const outcome = await runCommand(['sweep']);
+    page.busy = true;
+    const providedRuns = await sweepWorkers.runs(parametersText, separator);
+    const outcome = await runCommand(['sweep'], { providedRuns });
     const summary = outcome.json ? JSON.parse(outcome.json) : null;
     page.optimum = summary?.optimum ?? null;
     page.chartRows = csvRows(outcome.csv);
@@ -179,6 +185,7 @@ async function sweep() {
     formReady = buildForm();  // the new worker has a new module
   } finally {
     sweeping = false;
+    page.busy = false;
     $('sweep').textContent = kSweepCaption;
   }
 }

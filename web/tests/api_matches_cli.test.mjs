@@ -137,3 +137,48 @@ test('the form functions: table, value, update in place, problems with the reade
   assert.equal(problems[0].key, 'u0');
   assert.equal(problems[0].text, '12,5');
 });
+
+// The runs of the sweep as n workers of the page compute them: worker k the
+// runs k, k + n, ..., in rounds, until a round says the sweep ends there.
+async function runsOfWorkers(testCase, n) {
+  let lines = '';
+  for (let first = 0, round = 2; ; first += round * n, round *= 2) {
+    const answers = [];
+    for (let k = 0; k < n; ++k)
+      answers.push(await modalsynth.sweepRuns(testCase.text, first + k, n, round, testCase.separator));
+    lines += answers.join('');
+    if (answers.some((answer) => answer.endsWith('end\n'))) return lines;
+  }
+}
+
+test('a sweep on runs that other workers computed equals the sweep computed alone', async () => {
+  for (const testCase of cases) {
+    const options = { decimalSeparator: testCase.separator };
+    const alone = await modalsynth.run(testCase.text, ['sweep'], options);
+    for (const n of [2, 3]) {
+      const providedRuns = await runsOfWorkers(testCase, n);
+      const shared = await modalsynth.run(testCase.text, ['sweep'], { ...options, providedRuns });
+      for (const key of ['stdoutText', 'stderrText', 'exitCode', 'json', 'csv'])
+        assert.equal(shared[key], alone[key], `${testCase.name}, ${n} workers: ${key}`);
+    }
+  }
+});
+
+test('the sweep takes the runs handed over, for their own parameters only', async () => {
+  const { shippedText } = await import('./cases.mjs');
+  const runs = await modalsynth.sweepRuns(shippedText, 0, 1, 2);
+  const [, first] = runs.split('\n');  // after the model line
+  assert.match(first, /^0 F 40a00000 [0-9a-f]{8} [0-9a-f]{8}$/);  // alfa 5
+  // e of the first run made 123 (0x42f60000): the sweep's first point shows it.
+  const made = runs.replace(first, first.replace(/^(0 F 40a00000) [0-9a-f]{8}/, '$1 42f60000'));
+  const firstRow = (got) => got.csv.split('\n')[1].split(',');
+  const taken = await modalsynth.run(shippedText, ['sweep'], { providedRuns: made });
+  assert.equal(firstRow(taken)[1], '123');
+  // Handed over once: the next sweep computes its own.
+  const next = await modalsynth.run(shippedText, ['sweep']);
+  assert.notEqual(firstRow(next)[1], '123');
+  // The same runs for another u0 are not its runs.
+  const other = shippedText.replace(/^u0=10$/m, 'u0=11');
+  const ignored = await modalsynth.run(other, ['sweep'], { providedRuns: made });
+  assert.notEqual(firstRow(ignored)[1], '123');
+});

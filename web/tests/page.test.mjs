@@ -45,8 +45,12 @@ test.before(async () => {
     if (!url.startsWith('file:') && !url.startsWith('blob:') && !url.startsWith('data:'))
       consoleErrors.push(`request to ${url}`);
   });
+  // Three cores, whatever the machine has: the sweep's runs are shared by
+  // three workers, so every case below checks the shared sweep.
+  await page.addInitScript(() => Object.defineProperty(navigator, 'hardwareConcurrency', { get: () => 3 }));
   await page.goto(pageUrl);
   await page.waitForFunction(() => window.modalsynthPage?.ready === true);
+  assert.equal(await page.evaluate(() => window.modalsynthPage.sweepWorkers), 3);
 });
 
 test.after(async () => {
