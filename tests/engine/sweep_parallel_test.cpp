@@ -178,7 +178,7 @@ TEST(ProvidedRuns, AreTakenForTheirOwnParametersAndAlfaOnly)
         auto runs = std::make_shared<ProvidedRuns>();
         runs->model = computedOn;
         runs->byIndex.emplace(1, std::move(outcome));
-        return RunSweep(file, 0, std::move(runs));
+        return RunSweep(file, 2, std::move(runs));  // taken before worker threads
     };
     const RunOutcome made{.kind = RunOutcome::Kind::Finished, .alfa = 5.5f, .result = {123.0f, 0.5f}, .error = nullptr};
 
