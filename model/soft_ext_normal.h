@@ -86,8 +86,9 @@ inline bool Sum(Fields a, Fields b, bool subtract, Fields& result, unsigned& fla
     if (negativeA == negativeB) {
         std::uint64_t sum = larger + high;
         if (sum < larger) {
-            // The carry out: one place right, the dropped bit kept in bit 0.
-            low = low >> 1 | sum << 63 | (low & 1);
+            // The carry out: one place right. It needs exponents less than 64
+            // apart, where low's bit 0 is clear: nothing is dropped.
+            low = low >> 1 | sum << 63;
             sum = sum >> 1 | kIntegerBit;
             ++fieldA;
         }

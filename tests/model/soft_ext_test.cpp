@@ -365,6 +365,24 @@ TEST(SoftExtAgainstX87, Difference)
 {
     CheckBinaryEverywhere(SoftExt::Difference, X87Subtract, Pairing::Sum, 2, kInvalid | kOverflow | kInexact);
 }
+// Differences whose smaller operand lies 64 to 130 places below the larger:
+// rounding the larger's significand minus one place depends only on whether
+// bits of the smaller fell below the 128 kept (the sticky bit). The
+// random pairs seldom reach these.
+TEST(SoftExtAgainstX87, DifferencesDecidedByTheStickyBit)
+{
+    Mismatches mismatches;
+    for (int distance = 63; distance <= 130; ++distance)
+        for (std::uint64_t larger : {kJ, kJ | 1, kJ | 2, ~std::uint64_t{0}})
+            for (std::uint64_t smaller : {kJ, kJ | 1, kJ | 3, kJ | (std::uint64_t{1} << 62), ~std::uint64_t{0}})
+                for (std::uint16_t sign : {0, 0x8000}) {
+                    const SoftExt a = SoftExt::FromBits(0x3FFF, larger);
+                    const SoftExt b = SoftExt::FromBits(static_cast<std::uint16_t>((0x3FFF - distance) | sign), smaller);
+                    CheckBinary(mismatches, SoftExt::Difference, X87Subtract, a, b);
+                    CheckBinary(mismatches, SoftExt::Sum, X87Add, a, b);
+                }
+}
+
 TEST(SoftExtAgainstX87, Product)
 {
     CheckBinaryEverywhere(SoftExt::Product, X87Multiply, Pairing::Product, 3, kInvalid | kOverflow | kUnderflow | kInexact);
