@@ -54,10 +54,12 @@ public:
         const std::uint64_t rest = numerator.low_ << shift;
         const std::uint64_t vHigh = v >> 32, vLow = v & (kBase - 1);
         const std::uint64_t restHigh = rest >> 32, restLow = rest & (kBase - 1);
+        // partial < v, so the estimate q is at most 2^32 + 1 and q * vLow
+        // stays below 2^64: the product test alone finds an estimate too large.
         const auto digit = [&](std::uint64_t partial, std::uint64_t next) {
             std::uint64_t q = partial / vHigh;
             std::uint64_t r = partial - q * vHigh;
-            while (q >= kBase || q * vLow > (r << 32 | next)) {
+            while (q * vLow > (r << 32 | next)) {
                 --q;
                 r += vHigh;
                 if (r >= kBase)
