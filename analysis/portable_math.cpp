@@ -3,6 +3,7 @@
 
 #include "model/float_ops.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -32,16 +33,56 @@ Ext Scaled(Ext value, int exponent)
     return value;
 }
 
+// The series' coefficients, worked out once: divisions cost most in the
+// software type. (-1)^k / (2k + 1) when `alternating`, else 1 / (2k + 1).
+template <std::size_t Terms, bool Alternating>
+const std::array<Ext, Terms>& InverseOdd()
+{
+    static const std::array<Ext, Terms> table = [] {
+        std::array<Ext, Terms> values;
+        for (std::size_t k = 0; k < Terms; ++k)
+            values[k] = Ext(Alternating && k % 2 == 1 ? -1 : 1) / Ext(static_cast<int>(2 * k + 1));
+        return values;
+    }();
+    return table;
+}
+
+// 1 / n! for n = 0 .. Terms - 1.
+template <std::size_t Terms>
+const std::array<Ext, Terms>& InverseFactorials()
+{
+    static const std::array<Ext, Terms> table = [] {
+        std::array<Ext, Terms> values;
+        values[0] = Ext(1);
+        for (std::size_t n = 1; n < Terms; ++n)
+            values[n] = values[n - 1] / Ext(static_cast<int>(n));
+        return values;
+    }();
+    return table;
+}
+
+// The polynomial with the given coefficients (lowest power first) at x.
+template <std::size_t Terms>
+Ext Horner(const std::array<Ext, Terms>& coefficients, Ext x)
+{
+    Ext sum = coefficients[Terms - 1];
+    for (std::size_t k = Terms - 1; k-- > 0;)
+        sum = coefficients[k] + x * sum;
+    return sum;
+}
+
 // log m for m in [sqrt(1/2), sqrt(2)): 2 s (1 + s^2/3 + s^4/5 + ...) with
-// s = (m - 1) / (m + 1), |s| <= 0.1716; 14 terms leave less than 2^-66.
+// s = (m - 1) / (m + 1), |s| <= 0.1716; 15 terms leave less than 2^-66.
 Ext LogNearOne(double m)
 {
     const Ext s = (Ext(m) - Ext(1)) / (Ext(m) + Ext(1));
     const Ext s2 = s * s;
-    constexpr int kTerms = 14;
-    Ext tail = Ext(1) / Ext(2 * kTerms + 1);
-    for (int k = kTerms - 1; k >= 1; --k)
-        tail = Ext(1) / Ext(2 * k + 1) + s2 * tail;
+    constexpr std::size_t kTerms = 15;
+    const std::array<Ext, kTerms>& coefficients = InverseOdd<kTerms, false>();
+    // The terms after the first: s^2 (1/3 + s^2/5 + ...).
+    Ext tail = coefficients[kTerms - 1];
+    for (std::size_t k = kTerms - 1; k-- > 1;)
+        tail = coefficients[k] + s2 * tail;
     const Ext twiceS = s + s;
     return twiceS + twiceS * (s2 * tail);
 }
@@ -76,8 +117,8 @@ bool LogSpecial(double x, double& result)
 
 // e^z = significand 2^exponent for |z| <= 2000: z = k ln 2 + r, where
 // z - k (ln 2's double part) is exact (both are multiples of z's last place,
-// |r| < 1/2), then e^r = 1 + r (1 + r/2 (1 + r/3 (...))) to 18 terms
-// (0.35^18 / 18! < 2^-70).
+// |r| < 1/2), then e^r by Taylor's polynomial of degree 18
+// (0.35^19 / 19! < 2^-70).
 struct ExtendedPower {
     Ext significand;
     int exponent;
@@ -86,10 +127,7 @@ ExtendedPower ExtendedExp(Ext z)
 {
     const double k = std::round(static_cast<double>(z) * kInverseLn2);
     const Ext r = (z - Ext(k) * Ext(kLn2High)) - Ext(k) * Ext(kLn2Low);
-    Ext sum = Ext(1);
-    for (int n = 18; n >= 1; --n)
-        sum = Ext(1) + r * sum / Ext(n);
-    return {sum, static_cast<int>(k)};
+    return {Horner(InverseFactorials<19>(), r), static_cast<int>(k)};
 }
 
 }  // namespace
@@ -186,12 +224,7 @@ double Atan2(double y, double x)
         Ext t = steep ? Ext(ax) / Ext(ay) : Ext(ay) / Ext(ax);
         for (int i = 0; i < 3; ++i)
             t = t / (Ext(1) + Sqrt(Ext(1) + t * t));
-        const Ext t2 = t * t;
-        constexpr int kTerms = 11;
-        Ext series = Ext(kTerms % 2 == 0 ? 1 : -1) / Ext(2 * kTerms + 1);
-        for (int k = kTerms - 1; k >= 0; --k)
-            series = Ext(k % 2 == 0 ? 1 : -1) / Ext(2 * k + 1) + t2 * series;
-        const Ext atan = Ext(8) * (t * series);
+        const Ext atan = Ext(8) * (t * Horner(InverseOdd<12, true>(), t * t));
         angle = steep ? halfPi - atan : atan;
         if (x < 0)
             angle = pi - angle;
