@@ -12,6 +12,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <numbers>
@@ -133,8 +134,10 @@ TEST(PortableMath, PowAgreesWithTheLongDoubleOne)
         check(std::pow(10.0, logBase(random)), 1.0 / degree(random));
         check(std::exp(logBase(random) / 10), exponent(random));
     }
-    for (int k = -22; k <= 22; ++k)
-        check(10, k);
+    // Integer powers of 10: the double nearest 10^k, as the decimal reader
+    // gives it, up to 10^22 (10^23 lies exactly halfway between two doubles).
+    for (int k = -30; k <= 22; ++k)
+        EXPECT_EQ(Pow(10, k), std::strtod(("1e" + std::to_string(k)).c_str(), nullptr)) << "10^" << k;
     check(2, -1074);
     check(2, 1023);
     check(0.5, 1074);
