@@ -319,6 +319,9 @@ TEST(PortableMath, DivisionHandlesZerosInfinitiesAndExtremeScales)
     const std::complex<double> byZero = Divide({1, -1}, {0, 0});
     EXPECT_EQ(byZero.real(), kInf);
     EXPECT_EQ(byZero.imag(), -kInf);
+    const std::complex<double> byNegativeZero = Divide({1, -1}, {-0.0, 0});
+    EXPECT_EQ(byNegativeZero.real(), -kInf);
+    EXPECT_EQ(byNegativeZero.imag(), kInf);
     const std::complex<double> infinite = Divide({kInf, 0}, {1, 1});
     EXPECT_EQ(infinite.real(), kInf);
     EXPECT_EQ(infinite.imag(), -kInf);
