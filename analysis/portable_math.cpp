@@ -87,16 +87,24 @@ Ext LogNearOne(double m)
     return twiceS + twiceS * (s2 * tail);
 }
 
-// log x for finite x > 0, in extended precision: e ln 2 + log m, where
-// e times the double part of ln 2 is exact (11 + 53 bits).
-Ext ExtendedLog(double x)
+// m with x = m 2^exponent and m in [sqrt(1/2), sqrt(2)), exactly, for a
+// finite x > 0.
+double SignificandNearOne(double x, int& exponent)
 {
-    int exponent = 0;
     double m = std::frexp(x, &exponent);
     if (m < 0x1.6a09e667f3bcdp-1) {  // sqrt(1/2)
         m *= 2;
         --exponent;
     }
+    return m;
+}
+
+// log x for finite x > 0, in extended precision: e ln 2 + log m, where
+// e times the double part of ln 2 is exact (11 + 53 bits).
+Ext ExtendedLog(double x)
+{
+    int exponent = 0;
+    const double m = SignificandNearOne(x, exponent);
     const Ext e(exponent);
     return e * Ext(kLn2High) + (e * Ext(kLn2Low) + LogNearOne(m));
 }
@@ -115,9 +123,9 @@ bool LogSpecial(double x, double& result)
     return true;
 }
 
-// e^z = significand 2^exponent for |z| <= 2000: z = k ln 2 + r, where
-// z - k (ln 2's double part) is exact (both are multiples of z's last place,
-// |r| < 1/2), then e^r by Taylor's polynomial of degree 18
+// e^z = significand 2^exponent: z = k ln 2 + r, where for |z| < 1400 both
+// k (ln 2's double part) (11 + 53 bits) and z minus it (multiples of z's last
+// place, |r| < 1/2) are exact, then e^r by Taylor's polynomial of degree 18
 // (0.35^19 / 19! < 2^-70).
 struct ExtendedPower {
     Ext significand;
@@ -181,11 +189,7 @@ double Pow(double x, double y)
         // x = m 2^e: x^y = 2^(e y) m^y, e y exact in extended precision
         // (11 + 53 bits), split into its nearest integer n and f = e y - n.
         int e = 0;
-        double m = std::frexp(ax, &e);
-        if (m < 0x1.6a09e667f3bcdp-1) {
-            m *= 2;
-            --e;
-        }
+        const double m = SignificandNearOne(ax, e);
         const Ext ey = Ext(e) * Ext(y);
         const double n = std::round(static_cast<double>(ey));
         const Ext logM = LogNearOne(m);
