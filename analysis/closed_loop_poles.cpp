@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/closed_loop_poles.h"
 
+#include "analysis/portable_math.h"
 #include "model/coefficients.h"
 #include "model/exceptions.h"
 
@@ -121,7 +122,7 @@ std::optional<double> LargestRealPart(const ModelParameters& model, PatternShape
 
 Pole DescribePole(std::complex<double> s)
 {
-    const double magnitude = std::abs(s);
+    const double magnitude = portable::Abs(s);
     return {s.real(), s.imag(), magnitude > 0 ? -s.real() / magnitude : 0.0, magnitude};
 }
 
@@ -173,7 +174,7 @@ std::optional<double> SearchStabilityBoundary(const ModelParameters& model)
         const std::optional<double> largest = LargestRealPart(model, shape, sigma, alfa);
         return largest && *largest >= 0;
     };
-    const double ratio = std::pow(10.0, 1.0 / kStepsPerDecade);
+    const double ratio = portable::Pow(10.0, 1.0 / kStepsPerDecade);
     double stable = 0;
     for (double alfa = kFrom; alfa <= kTo * (1 + 1e-12); alfa *= ratio) {
         if (!unstable(alfa)) {
@@ -188,7 +189,7 @@ std::optional<double> SearchStabilityBoundary(const ModelParameters& model)
             (unstable(middle) ? high : low) = middle;
         }
         // Four significant digits.
-        const double unit = std::pow(10.0, std::floor(std::log10(high)) - 3);
+        const double unit = portable::Pow(10.0, std::floor(portable::Log10(high)) - 3);
         return std::round(high / unit) * unit;
     }
     return std::nullopt;

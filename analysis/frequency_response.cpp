@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/frequency_response.h"
 
+#include "analysis/portable_math.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -39,11 +41,11 @@ FrequencySpan BodeSpan(const LoopMargins& margins)
 std::vector<FrequencyPoint> FrequencyResponse(const LoopTransfer& loop, const LoopMargins& margins, int perDecade)
 {
     const FrequencySpan span = BodeSpan(margins);
-    const double decades = std::log10(span.high / span.low);
+    const double decades = portable::Log10(span.high / span.low);
     const int count = std::max(2, static_cast<int>(std::ceil(decades * perDecade)) + 1);
     std::vector<double> frequencies;
     for (int i = 0; i < count; ++i)
-        frequencies.push_back(span.low * std::pow(10.0, decades * i / (count - 1)));
+        frequencies.push_back(span.low * portable::Pow(10.0, decades * i / (count - 1)));
     for (const PhaseCrossover& crossover : margins.phaseCrossovers)
         frequencies.push_back(crossover.frequency);
     for (const GainCrossover& crossover : margins.gainCrossovers)
@@ -53,8 +55,9 @@ std::vector<FrequencyPoint> FrequencyResponse(const LoopTransfer& loop, const Lo
     std::vector<FrequencyPoint> points;
     points.reserve(frequencies.size());
     for (double w : frequencies) {
-        const std::complex<double> value = AtFrequency(loop.numerator, w) / AtFrequency(loop.denominator, w);
-        double phase = Degrees(std::arg(value));
+        const std::complex<double> value =
+            portable::Divide(AtFrequency(loop.numerator, w), AtFrequency(loop.denominator, w));
+        double phase = Degrees(portable::Arg(value));
         if (points.empty()) {
             if (phase > 0)
                 phase -= 360;
@@ -62,7 +65,7 @@ std::vector<FrequencyPoint> FrequencyResponse(const LoopTransfer& loop, const Lo
             // The branch nearest the previous point's phase.
             phase += 360 * std::round((points.back().phaseDeg - phase) / 360);
         }
-        points.push_back({w, 20 * std::log10(std::abs(value)), phase});
+        points.push_back({w, 20 * portable::Log10(portable::Abs(value)), phase});
     }
     return points;
 }

@@ -2,6 +2,7 @@
 #include "analysis/loop_margins.h"
 
 #include "analysis/closed_loop_poles.h"
+#include "analysis/portable_math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,7 +112,7 @@ std::vector<double> PositiveRoots(Ascending p)
     if (p.size() < 2)
         return roots;
     const double degree = static_cast<double>(p.size() - 1);
-    const double scale = std::pow(std::fabs(p.front() / p.back()), 1 / degree);
+    const double scale = portable::Pow(std::fabs(p.front() / p.back()), 1 / degree);
     std::vector<double> scaled(p.size());
     double power = 1, largest = 0;
     for (std::size_t k = 0; k < p.size(); ++k, power *= scale) {
@@ -121,7 +122,7 @@ std::vector<double> PositiveRoots(Ascending p)
     for (double& c : scaled)
         c /= largest;
     for (const std::complex<double>& root : PolynomialRoots(scaled)) {
-        if (root.real() <= 0 || std::fabs(root.imag()) > 1e-6 * std::abs(root))
+        if (root.real() <= 0 || std::fabs(root.imag()) > 1e-6 * portable::Abs(root))
             continue;
         const double x = Polish(p, root.real() * scale);
         if (x > 0 && std::isfinite(x))
@@ -137,7 +138,7 @@ double Degrees(double radians) { return radians * 180 / std::numbers::pi; }
 
 double PhaseMarginDeg(std::complex<double> loop)
 {
-    const double margin = 180 + Degrees(std::arg(loop));
+    const double margin = 180 + Degrees(portable::Arg(loop));
     return margin > 180 ? margin - 360 : margin;
 }
 
@@ -145,8 +146,8 @@ double PhaseMarginDeg(std::complex<double> loop)
 void AddRootFrequencies(const std::vector<double>& highestFirst, std::vector<double>& frequencies)
 {
     for (const std::complex<double>& root : PolynomialRoots(highestFirst))
-        if (std::abs(root) > 0 && std::isfinite(std::abs(root)))
-            frequencies.push_back(std::abs(root));
+        if (const double modulus = portable::Abs(root); modulus > 0 && std::isfinite(modulus))
+            frequencies.push_back(modulus);
 }
 
 std::vector<double> HighestFirstSum(const std::vector<double>& a, const std::vector<double>& b)
@@ -193,14 +194,14 @@ void FindSensitivityPeak(const std::vector<double>& numerator, const std::vector
     const Ascending dMagnitude = SquaredMagnitude(d);
     const Ascending closedMagnitude = SquaredMagnitude(SplitOnAxis(closed));
     auto squaredSensitivity = [&](double logW) {
-        const double x = std::exp(2 * logW);
+        const double x = portable::Exp(2 * logW);
         const double c = Evaluate(closedMagnitude, x);
         return c == 0 ? std::numeric_limits<double>::infinity() : Evaluate(dMagnitude, x) / c;
     };
     constexpr double kPointsPerDecade = 100, kMostDecades = 1000;
-    const double decades = std::min(std::log10(high) - std::log10(low), kMostDecades);
+    const double decades = std::min(portable::Log10(high) - portable::Log10(low), kMostDecades);
     const int steps = std::max(2, static_cast<int>(std::ceil(decades * kPointsPerDecade)));
-    const double from = std::log(low), step = decades * std::log(10.0) / steps;
+    const double from = portable::Log(low), step = decades * portable::Log(10.0) / steps;
     std::vector<double> grid(static_cast<std::size_t>(steps) + 1);
     for (std::size_t i = 0; i < grid.size(); ++i)
         grid[i] = squaredSensitivity(from + step * static_cast<double>(i));
@@ -232,7 +233,7 @@ void FindSensitivityPeak(const std::vector<double>& numerator, const std::vector
             }
     }
     margins.sensitivityPeak = std::sqrt(bestValue);
-    margins.sensitivityPeakFrequency = std::exp(bestLogW);
+    margins.sensitivityPeakFrequency = portable::Exp(bestLogW);
     const double atInfinity = SensitivityAtInfinity(denominator, closed);
     if (atInfinity > margins.sensitivityPeak) {
         margins.sensitivityPeak = atInfinity;
@@ -242,7 +243,7 @@ void FindSensitivityPeak(const std::vector<double>& numerator, const std::vector
 
 }  // namespace
 
-double GainMarginDb(double factor) { return 20 * std::log10(factor); }
+double GainMarginDb(double factor) { return 20 * portable::Log10(factor); }
 
 LoopMargins ComputeLoopMargins(const std::vector<double>& numerator, const std::vector<double>& denominator)
 {
@@ -254,17 +255,17 @@ LoopMargins ComputeLoopMargins(const std::vector<double>& numerator, const std::
     const Ascending imaginary = Sum(Product(n.im, d.re), Product(n.re, d.im), -1);
     for (double x : PositiveRoots(imaginary)) {
         const double w = std::sqrt(x);
-        const std::complex<double> loop = EvaluateOnAxis(numerator, w) / EvaluateOnAxis(denominator, w);
-        if (loop.real() < 0 && std::fabs(loop.imag()) <= 1e-6 * std::abs(loop)) {
-            margins.phaseCrossovers.push_back({w, 1 / std::abs(loop)});
+        const std::complex<double> loop = portable::Divide(EvaluateOnAxis(numerator, w), EvaluateOnAxis(denominator, w));
+        if (loop.real() < 0 && std::fabs(loop.imag()) <= 1e-6 * portable::Abs(loop)) {
+            margins.phaseCrossovers.push_back({w, 1 / portable::Abs(loop)});
             frequencies.push_back(w);
         }
     }
     const Ascending magnitudeDifference = Sum(SquaredMagnitude(n), SquaredMagnitude(d), -1);
     for (double x : PositiveRoots(magnitudeDifference)) {
         const double w = std::sqrt(x);
-        const std::complex<double> loop = EvaluateOnAxis(numerator, w) / EvaluateOnAxis(denominator, w);
-        if (std::fabs(std::log(std::abs(loop))) <= 1e-6) {
+        const std::complex<double> loop = portable::Divide(EvaluateOnAxis(numerator, w), EvaluateOnAxis(denominator, w));
+        if (std::fabs(portable::Log(portable::Abs(loop))) <= 1e-6) {
             margins.gainCrossovers.push_back({w, PhaseMarginDeg(loop)});
             frequencies.push_back(w);
         }
@@ -272,7 +273,7 @@ LoopMargins ComputeLoopMargins(const std::vector<double>& numerator, const std::
 
     for (const PhaseCrossover& crossover : margins.phaseCrossovers)
         if (!margins.gainMargin ||
-            std::fabs(std::log(crossover.gainMargin)) < std::fabs(std::log(margins.gainMargin->gainMargin)))
+            std::fabs(portable::Log(crossover.gainMargin)) < std::fabs(portable::Log(margins.gainMargin->gainMargin)))
             margins.gainMargin = crossover;
     for (const GainCrossover& crossover : margins.gainCrossovers) {
         if (!margins.phaseMargin || crossover.phaseMarginDeg < margins.phaseMargin->phaseMarginDeg)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The JavaScript API under Node gives what the native command line gives, byte
 // for byte: standard output and error, exit status and the CSV, on every
-// parameter file of the table and every command; the JSON too, but for the
-// last digits of the stability margins (see kLibmMargins).
+// parameter file of the table and every command; the JSON too, every value
+// bit for bit (the margins' elementary functions are the portable ones).
 // Environment: MODALSYNTH_CLI, the native modalsynth-cli; MODALSYNTH_WEB, the
 // folder the web build wrote (its modalsynth.js).
 import { test } from 'node:test';
@@ -24,25 +24,13 @@ test.after(() => rmSync(scratch, { recursive: true, force: true }));
 
 const kJson = new Set(['sweep', 'response', 'forms']);
 
-// The stability margins: the loop's frequency response goes through the C
-// library's log, exp, pow and atan2 and the C++ library's complex division,
-// which glibc/libstdc++ and musl/libc++ round differently in the last bits.
-// Every other quantity, the exact core's, the pattern shapes and the Euler
-// check's eigenvalues included, must be the same bits.
-const kLibmMargins = new Set(['gain_margin', 'phase_margin', 'u0_limit_gain_margin_db', 'u0_limit_phase_margin_deg',
-  'gain_margin_db', 'phase_margin_deg']);
-const kMarginTolerance = 1e-12;
-
 // The differences between two parsed JSON values, as "path: web vs native".
-function jsonDifferences(web, native, path = '', key = '') {
+function jsonDifferences(web, native, path = '') {
   if (typeof web === 'object' && web !== null && typeof native === 'object' && native !== null) {
     const keys = new Set([...Object.keys(web), ...Object.keys(native)]);
-    return [...keys].flatMap((k) => jsonDifferences(web[k], native[k], `${path}.${k}`, Array.isArray(web) ? key : k));
+    return [...keys].flatMap((k) => jsonDifferences(web[k], native[k], `${path}.${k}`));
   }
   if (web === native) return [];
-  if (typeof web === 'number' && typeof native === 'number' && kLibmMargins.has(key) &&
-      Math.abs(web - native) <= kMarginTolerance * Math.max(Math.abs(web), Math.abs(native)))
-    return [];
   return [`${path}: ${web} vs ${native}`];
 }
 const kCsv = new Set(['sweep', 'response', 'margins', 'forms']);
