@@ -96,7 +96,10 @@ test('the charts\' data are the native command line\'s sweep and design', async 
   const csv = path.join(expected.folder, 'sweep.csv');
   const json = path.join(expected.folder, 'sweep.json');
   expected.run(['--csv', csv, '--json', json, 'sweep']);
-  const rows = expected.read(csv).trim().split('\n').slice(1).map((row) => row.split(',').map(Number));
+  // The CSV writes the chart's floats in their shortest decimal text; the
+  // chart's data give the same floats' exact values.
+  const rows = expected.read(csv).trim().split('\n').slice(1)
+    .map((row) => row.split(',').map((text) => Math.fround(Number(text))));
   const sweep = got.charts['chart:sweep'];
   assert.deepEqual(sweep.e, rows.map(([a, e]) => [a, e]));
   assert.deepEqual(sweep.umax, rows.map(([a, , umax]) => [a, umax]));
