@@ -18,10 +18,11 @@ let wanted = null;  // the request asked for while a report is computed
 const column = (rows, index) => rows.map((row) => row[index]);
 const kLine = { x: { time: false } };
 
-// One uPlot chart in `place`; `tables` are [x, y...] tables joined on x.
-function plot(place, size, title, series, tables, scales = kLine, axes = undefined) {
+// One uPlot chart in `place`: `xLabel` names its x; `tables` are [x, y...]
+// tables joined on x.
+function plot(place, size, title, xLabel, series, tables, scales = kLine, axes = undefined) {
   const data = tables.length === 1 ? tables[0] : uPlot.join(tables);
-  const options = { title, width: size.width, height: size.height, scales, series: [{}, ...series] };
+  const options = { title, width: size.width, height: size.height, scales, series: [{ label: xLabel }, ...series] };
   if (axes) options.axes = axes;
   plots.push(new uPlot(options, data, place));
 }
@@ -31,7 +32,7 @@ const kTwoAxes = [{}, {}, { scale: 'u', side: 1, stroke: '#008000' }];
 
 function response(place, size, chart) {
   const rows = chart.rows;
-  plot(place, size, `Переходный процесс, alfa = ${chart.alfa}`,
+  plot(place, size, `Переходный процесс, alfa = ${chart.alfa}`, 't, с',
     [{ label: 'y', stroke: '#0000ff' }, { label: 'u', stroke: '#008000', scale: 'u' }],
     [[column(rows, 0), column(rows, 1), column(rows, 3)]], kTwoScales, kTwoAxes);
 }
@@ -41,7 +42,7 @@ const kDrawers = {
   'chart:sweep': (place, size, chart) => {
     const x = column(chart.e, 0);
     const optimum = x.map((alfa) => (chart.optimum && alfa === chart.optimum.alfa ? chart.optimum.e : null));
-    plot(place, size, 'e и umax в зависимости от alfa', [
+    plot(place, size, 'e и umax в зависимости от alfa', 'alfa', [
       { label: 'e', stroke: '#0000ff' },
       { label: 'max(u)', stroke: '#008000' },
       { label: 'u0', stroke: '#ff0000' },
@@ -59,13 +60,13 @@ const kDrawers = {
     const half = { width: size.width, height: Math.floor(size.height / 2) };
     const w = column(chart.points, 0);
     const scales = { x: { time: false, distr: 3 } };
-    plot(place, half, 'ЛАЧХ разомкнутого контура, дБ', [{ label: '|L|, дБ', stroke: '#0000ff' }],
+    plot(place, half, 'ЛАЧХ разомкнутого контура, дБ', 'ω, 1/с', [{ label: '|L|, дБ', stroke: '#0000ff' }],
       [[w, column(chart.points, 1)]], scales);
-    plot(place, half, 'ЛФЧХ, °', [{ label: 'arg L, °', stroke: '#800080' }], [[w, column(chart.points, 2)]], scales);
+    plot(place, half, 'ЛФЧХ, °', 'ω, 1/с', [{ label: 'arg L, °', stroke: '#800080' }], [[w, column(chart.points, 2)]], scales);
   },
   'chart:margins': (place, size, chart) => {
     const of = (key) => chart.points.map((point) => point.margins?.[key] ?? null);
-    plot(place, size, 'Запасы устойчивости и Ms', [
+    plot(place, size, 'Запасы устойчивости и Ms', 'alfa', [
       { label: 'запас по амплитуде, дБ', stroke: '#0000ff' },
       { label: 'Ms', stroke: '#ff0000' },
       { label: 'запас по фазе, °', stroke: '#008000', scale: 'u' },
@@ -78,12 +79,12 @@ const kDrawers = {
       { label: `y, ${form.name}`, stroke: colours[index % colours.length], spanGaps: true },
       { label: `u, ${form.name}`, stroke: colours[index % colours.length], dash: [6, 4], scale: 'u', spanGaps: true },
     ]);
-    plot(place, size, 'Переходные процессы при umax = u0', series,
+    plot(place, size, 'Переходные процессы при umax = u0', 't, с', series,
       chart.forms.map((form) => [column(form.rows, 0), column(form.rows, 1), column(form.rows, 3)]), kTwoScales,
       kTwoAxes);
   },
   'chart:clipped': (place, size, chart) => {
-    plot(place, size, `Без ограничения и с ограничением |u| ≤ ${chart.limit}`, [
+    plot(place, size, `Без ограничения и с ограничением |u| ≤ ${chart.limit}`, 't, с', [
       { label: 'y', stroke: '#0000ff', spanGaps: true },
       { label: 'u', stroke: '#008000', scale: 'u', spanGaps: true },
       { label: 'y с ограничением', stroke: '#0000ff', dash: [6, 4], spanGaps: true },
@@ -93,32 +94,42 @@ const kDrawers = {
     kTwoScales, kTwoAxes);
   },
   'chart:spread': (place, size, chart) => {
-    plot(place, size, `Область переходного процесса при разбросе ±${chart.percent} %`, [
+    const envelope = (index) => column(chart.envelope, index);
+    plot(place, size, `Область переходного процесса при разбросе ±${chart.percent} %`, 't, с', [
       { label: 'y', stroke: '#0000ff', spanGaps: true },
+      { label: 'u', stroke: '#008000', scale: 'u', spanGaps: true },
       { label: 'y min', stroke: '#8888ff', spanGaps: true },
       { label: 'y max', stroke: '#8888ff', spanGaps: true },
-    ], [[column(chart.rows, 0), column(chart.rows, 1)],
-      [column(chart.envelope, 0), column(chart.envelope, 1), column(chart.envelope, 2)]]);
+      { label: 'u min', stroke: '#88c888', scale: 'u', spanGaps: true },
+      { label: 'u max', stroke: '#88c888', scale: 'u', spanGaps: true },
+    ], [[column(chart.rows, 0), column(chart.rows, 1), column(chart.rows, 3)],
+      [envelope(0), envelope(1), envelope(2), envelope(3), envelope(4)]], kTwoScales, kTwoAxes);
   },
 };
 
-// The fragment as nodes, each placeholder replaced by its chart. It is parsed
-// in a separate document, so no placeholder is ever loaded as an image.
+// The fragment as nodes, each placeholder replaced by its chart. The
+// placeholders are replaced while the fragment is parsed in a separate
+// document, so none is ever loaded as an image.
 function show(report) {
   for (const chart of plots) chart.destroy();
   plots = [];
   const parsed = new DOMParser().parseFromString(`<body>${report.html}</body>`, 'text/html');
+  const places = [...parsed.body.querySelectorAll('img[src^="chart:"]')].map((image) => {
+    const place = parsed.createElement('div');
+    place.className = 'report-chart';
+    place.dataset.chart = image.getAttribute('src');
+    place.dataset.width = image.getAttribute('width');
+    place.dataset.height = image.getAttribute('height');
+    image.replaceWith(place);
+    return place;
+  });
   const body = $('report-body');
   body.replaceChildren(...[...parsed.body.childNodes].map((node) => document.adoptNode(node)));
   reportState.charts = [];
-  for (const image of [...body.querySelectorAll('img[src^="chart:"]')]) {
-    const name = image.getAttribute('src');
-    const place = document.createElement('div');
-    place.className = 'report-chart';
-    place.dataset.chart = name;
-    image.replaceWith(place);
-    const available = body.clientWidth || Number(image.getAttribute('width'));
-    const size = { width: Math.min(Number(image.getAttribute('width')), available), height: Number(image.getAttribute('height')) };
+  for (const place of places) {
+    const name = place.dataset.chart;
+    const width = Number(place.dataset.width);
+    const size = { width: Math.min(width, body.clientWidth || width), height: Number(place.dataset.height) };
     const data = report.charts[name];
     if (data && kDrawers[name]) kDrawers[name](place, size, data);
     reportState.charts.push(name);

@@ -210,6 +210,18 @@ test('after a sweep "Отчёт" shows the report\'s sections, a chart for each 
   assert.equal(await page.evaluate(() => window.modalsynthPrinted), true);
 });
 
+test('"Отчёт" on a file whose coefficients fault says why no report is made', async () => {
+  await openCase(cases.find((testCase) => testCase.name === 'fault'));
+  const before = await page.evaluate(() => window.modalsynthPage.report.count);
+  await page.click('#report-open');
+  await page.waitForFunction((previous) => window.modalsynthPage.report.count > previous &&
+    !window.modalsynthPage.report.busy, before, { timeout: 120_000 });
+  const state = await page.evaluate(() => window.modalsynthPage.report);
+  assert.ok(state.error);
+  assert.equal(await page.textContent('#report-fault'), `Отчёт не составлен: ${state.error}`);
+  assert.equal(await page.$$eval('#report-body > *', (list) => list.length), 0);
+});
+
 test('the form shows why a value is not read, with the reader\'s reason', async () => {
   await openCase(cases[0]);
   await page.fill('#field-Data-u0', 'десять');
