@@ -10,7 +10,6 @@
 #include "report/report_content.h"
 #include "output/standard_streams.h"
 #include "analysis/sweep_summary.h"
-#include "params/escaped_text.h"
 #include "params/report_identity.h"
 #include "cli/command_checks.h"
 #include "output/progress_line.h"
@@ -43,13 +42,7 @@ analysis::DesignSettings ReportSettings(const CliOptions& options)
 // The file's [Report] fields with those the command line gives over them.
 ReportIdentity ReportIdentityOf(const CliOptions& options, const ParameterSnapshot& snapshot)
 {
-    ReportIdentity identity = ReadReportIdentity(snapshot.text);
-    for (const auto& [given, field] : {std::pair(&options.student, &identity.student),
-                                       std::pair(&options.group, &identity.group),
-                                       std::pair(&options.variant, &identity.variant)})
-        if (*given)
-            *field = EscapedText(**given);
-    return identity;
+    return WithGivenFields(ReadReportIdentity(snapshot.text), {options.student, options.group, options.variant});
 }
 
 }  // namespace

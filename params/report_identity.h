@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,13 @@ struct ReportIdentity {
 
 // The [Report] values of the file's text, each made safe to show (EscapedText).
 ReportIdentity ReadReportIdentity(std::string_view fileText);
+
+// The fields a front end gives for one report (the command line's --student,
+// --group, --variant; the page's title-block fields): each given one replaces
+// the file's, made safe to show as the file's are.
+struct GivenReportFields {
+    std::optional<std::string> student, group, variant;
+};
+ReportIdentity WithGivenFields(ReportIdentity identity, const GivenReportFields& given);
 
 }  // namespace modalsynth

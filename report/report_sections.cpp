@@ -11,8 +11,6 @@
 #include "params/shortest_text.h"
 #include "params/escaped_text.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <array>
 #include <cmath>

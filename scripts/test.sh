@@ -143,7 +143,8 @@ fuzz_stage() {
 web_stage() {
   run_check bash "$root/scripts/build-web.sh"
   run_check test "$(stat -c %s "$root/build-web/modalsynth.html")" -le 4194304
-  run_node_tests "$root/web/tests/api_matches_cli.test.mjs" "$root/web/tests/page.test.mjs"
+  run_node_tests "$root/web/tests/api_matches_cli.test.mjs" "$root/web/tests/page.test.mjs" \
+    "$root/web/tests/report_matches_cli.test.mjs"
   run_check node "$root/web/tests/firefox_smoke.mjs" "$root/build-web/modalsynth.html"
 }
 

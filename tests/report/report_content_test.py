@@ -68,6 +68,13 @@ class ReportContent(unittest.TestCase):
         self.assertLess(text.index("Сидорова"), text.index("1 Объект"))  # on page 1, before the sections
         self.assertIn("<rdf:li>Сидорова А. Б.</rdf:li>", rr.pdf_metadata(pdf))
 
+    def test_a_field_given_on_the_command_line_is_escaped_as_the_files_are(self):
+        # A tab in a given name is shown as \x09, as the same byte in the file's [Report] keys is.
+        _, data = self.html_report("--student", "Сидорова\tА. Б.", "--group", "АУ-22", "report", "9")
+        html = data.decode()
+        self.assertIn("<td>Выполнил(а)</td><td>Сидорова\\x09А. Б.</td>", html)
+        self.assertIn("<td>Группа</td><td>АУ-22</td>", html)
+
     def test_fields_left_empty_are_left_out(self):
         tree, _ = self.html_report("report", "9")
         text = rr.squeezed(rr.html_text(tree))

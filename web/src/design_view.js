@@ -50,16 +50,13 @@ function drawBode(bode) {
 }
 
 // The poles on the complex plane: crosses for the design's, circles for the
-// true closed loop's (with the measuring lags).
-function drawPoleMap(json) {
-  const canvas = $('pole-map');
-  const width = chartWidth(canvas), height = 240;
+// true closed loop's (with the measuring lags); each pole {re, im}. The
+// report's pole map is drawn by the same function.
+export function drawPoles(canvas, width, height, design, loop) {
   canvas.width = width;
   canvas.height = height;
   const ctx = canvas.getContext('2d');
   ctx.clearRect(0, 0, width, height);
-  const design = json?.design_poles ?? [];
-  const loop = json?.closed_loop_poles ?? [];
   const all = [...design, ...loop];
   const reach = Math.max(1, ...all.map((pole) => Math.abs(pole.re)), ...all.map((pole) => Math.abs(pole.im))) * 1.1;
   const x = (re) => width - 20 - ((-re) / reach) * (width - 40);
@@ -90,6 +87,11 @@ function drawPoleMap(json) {
     ctx.arc(x(pole.re), y(pole.im), 5, 0, 2 * Math.PI);
     ctx.stroke();
   }
+}
+
+function drawPoleMap(json) {
+  const canvas = $('pole-map');
+  drawPoles(canvas, chartWidth(canvas), 240, json?.design_poles ?? [], json?.closed_loop_poles ?? []);
 }
 
 // The sweep's own limits: the exact alfa where umax reaches u0 and where the

@@ -159,6 +159,23 @@ function createModalsynth(createEngine) {
       ['/modalsynth-runs/modalsynth.txt', first, stride, count]);
   }
 
+  // The lab report on the parameter text, as `report [ALFA]` computes it:
+  // options alfa (a number; the sweep's optimum when left out), identity
+  // ({student, group, variant}: the title block's fields over the file's)
+  // and decimalSeparator. Returns {html, charts, fault}: the report's
+  // sections as an HTML fragment whose charts are <img src="chart:NAME">
+  // placeholders, the data of each ({"chart:sweep": {...}, ...}), and the
+  // message of a fault in the design's run or null; {error} when no report
+  // can be made.
+  async function report(parametersText, options = {}) {
+    const module = await instance();
+    mkdirs(module.FS, '/modalsynth-report');
+    module.FS.writeFile('/modalsynth-report/modalsynth.txt', parametersText);
+    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [options.decimalSeparator ?? '.']);
+    return JSON.parse(module.ccall('modalsynth_report', 'string', ['string', 'number', 'string'],
+      ['/modalsynth-report/modalsynth.txt', options.alfa ?? NaN, JSON.stringify(options.identity ?? {})]));
+  }
+
   // One call at a time: the module's files and streams are shared.
   let queue = Promise.resolve();
   const serial = (work) => {
@@ -180,6 +197,7 @@ function createModalsynth(createEngine) {
       serial(() => frequencyResponse(text, alfa, decimalSeparator)),
     sweepRuns: (text, first, stride, count, decimalSeparator) =>
       serial(() => sweepRuns(text, first, stride, count, decimalSeparator)),
+    report: (text, options) => serial(() => report(text, options)),
   };
 }
 

@@ -8,6 +8,7 @@ import shippedParameters from '../../data/modalsynth.txt';
 import { EngineWorker } from './engine_worker.js';
 import { SweepWorkers } from './sweep_workers.js';
 import { designState, showSweep } from './design_view.js';
+import { reportState, showReport } from './report_view.js';
 
 const kStorageText = 'modalsynth.parameters';
 const kStorageSeparator = 'modalsynth.separator';
@@ -33,6 +34,7 @@ const page = {
   log: [],
   design: designState,
   sweepWorkers: sweepWorkers.count,
+  report: reportState,
 };
 window.modalsynthPage = page;
 
@@ -190,6 +192,25 @@ async function sweep() {
   }
 }
 
+// ---- the lab report of the design shown (the sweep's optimum by default)
+
+function reportRequest() {
+  const alfa = designState.alfa !== null && designState.alfa !== page.optimum?.alfa ? designState.alfa : undefined;
+  const identity = {};
+  for (const key of ['student', 'group', 'variant']) {
+    const value = $(`report-${key}`).value.trim();
+    if (value !== '') identity[key] = value;
+  }
+  return { text: parametersText, separator, alfa, identity };
+}
+
+function openReport() {
+  showReport(engine, reportRequest).catch((error) => {
+    if (error !== stopped) reportError(error);
+  });
+  $('report').scrollIntoView();
+}
+
 // ---- the parameter form, generated from the parameter table
 
 let table = [];
@@ -297,6 +318,10 @@ $('separator').addEventListener('change', async () => {
 $('coefficients').addEventListener('click', () => computeCoefficients().catch(reportError));
 $('sweep').addEventListener('click', () => sweep().catch(reportError));
 $('copy-chart').addEventListener('click', () => copyChart().catch(reportError));
+$('report-open').addEventListener('click', openReport);
+$('report-open-again').addEventListener('click', openReport);
+$('report-print').addEventListener('click', () => window.print());
+$('report-close').addEventListener('click', () => { $('report').hidden = true; });
 $('alfa').addEventListener('keydown', (event) => {
   if (event.key === 'Enter') computeCoefficients().catch(reportError);
 });

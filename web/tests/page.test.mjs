@@ -173,6 +173,59 @@ test('the design view shows the optimum\'s design and follows the slider, with t
   await page.screenshot({ path: path.join(web, 'page-design-view.png'), fullPage: true });
 });
 
+test('after a sweep "Отчёт" shows the report\'s sections, a chart for each placeholder, and prints alone', async () => {
+  await openCase(cases[0]);
+  await runFromButton('#sweep');
+  await page.waitForFunction(() => !window.modalsynthPage.design.busy);
+  const before = await page.evaluate(() => window.modalsynthPage.report.count);
+  await page.click('#report-open');
+  await page.waitForFunction((previous) => window.modalsynthPage.report.count > previous &&
+    !window.modalsynthPage.report.busy, before, { timeout: 120_000 });
+  const state = await page.evaluate(() => window.modalsynthPage.report);
+  assert.equal(state.error, null);
+  // At the design view's alfa, the optimum: the report's own choice (no alfa given).
+  assert.equal(state.alfa, null);
+  assert.equal(await page.textContent('#report-body h1'), 'Модальный синтез регулятора');
+  const headings = await page.$$eval('#report-body h2', (list) => list.map((heading) => heading.textContent));
+  assert.ok(headings.length >= 5, headings.join('; '));
+  headings.forEach((heading, i) => assert.ok(heading.startsWith(`${i + 1} `), heading));
+  // Every placeholder became a drawn chart, in the fragment's order, each over its own caption.
+  const charts = await page.$$eval('#report-body .report-chart', (list) =>
+    list.map((chart) => [chart.dataset.chart, chart.querySelectorAll('canvas').length]));
+  assert.deepEqual(charts.map(([name]) => name), state.charts);
+  assert.ok(state.charts.includes('chart:sweep') && state.charts.includes('chart:bode'), state.charts.join());
+  for (const [name, canvases] of charts) assert.ok(canvases > 0, `${name} drawn`);
+  assert.equal(await page.$$eval('#report-body img', (list) => list.length), 0);
+  const captions = await page.$$eval('#report-body .figure-caption', (list) => list.map((caption) => caption.textContent));
+  assert.equal(captions.length, charts.length);
+  captions.forEach((caption, i) => assert.ok(caption.startsWith(`Рисунок ${i + 1} — `), caption));
+  const optimum = await page.evaluate(() => window.modalsynthPage.optimum.alfa);
+  assert.ok(captions.includes(`Рисунок 2 — Переходный процесс, alfa = ${optimum}`), captions.join('; '));
+  await page.screenshot({ path: path.join(web, 'page-report.png'), fullPage: true });
+  // Printed, the report stands alone: the window's parts and the report's buttons are hidden.
+  await page.emulateMedia({ media: 'print' });
+  const shown = await page.evaluate(() => ['header', 'main', '.report-toolbar', '#report-body'].map((selector) =>
+    getComputedStyle(document.querySelector(selector)).display !== 'none'));
+  await page.emulateMedia({ media: 'screen' });
+  assert.deepEqual(shown, [false, false, false, true]);
+  // "Печать" asks the browser to print.
+  await page.evaluate(() => { window.print = () => { window.modalsynthPrinted = true; }; });
+  await page.click('#report-print');
+  assert.equal(await page.evaluate(() => window.modalsynthPrinted), true);
+});
+
+test('"Отчёт" on a file whose coefficients fault says why no report is made', async () => {
+  await openCase(cases.find((testCase) => testCase.name === 'fault'));
+  const before = await page.evaluate(() => window.modalsynthPage.report.count);
+  await page.click('#report-open');
+  await page.waitForFunction((previous) => window.modalsynthPage.report.count > previous &&
+    !window.modalsynthPage.report.busy, before, { timeout: 120_000 });
+  const state = await page.evaluate(() => window.modalsynthPage.report);
+  assert.ok(state.error);
+  assert.equal(await page.textContent('#report-fault'), `Отчёт не составлен: ${state.error}`);
+  assert.equal(await page.$$eval('#report-body > *', (list) => list.length), 0);
+});
+
 test('the form shows why a value is not read, with the reader\'s reason', async () => {
   await openCase(cases[0]);
   await page.fill('#field-Data-u0', 'десять');
