@@ -19,7 +19,8 @@ const kSweepCaption = 'Построить график';
 const $ = (id) => document.getElementById(id);
 const engine = new EngineWorker(workerSource);
 // The sweep's runs are computed on every core the browser offers.
-const sweepWorkers = new SweepWorkers(workerSource, engine, Math.max(1, navigator.hardwareConcurrency || 1));
+const sweepWorkers = new SweepWorkers(workerSource, engine, Math.max(1, navigator.hardwareConcurrency || 1),
+  shippedParameters);
 const stopped = new Error('stopped');
 
 // What the page shows, for the reader and the tests: the last command's

@@ -8,13 +8,23 @@ import { EngineWorker } from './engine_worker.js';
 
 const kFirstRound = 4;   // runs per worker in the first round
 const kLargestRound = 64;
+// Runs each worker computes when it starts, so that the browser compiles the
+// simulation's code fully while the cores are still idle: it does so only
+// for code that has run, on a background thread, which gets little time once
+// every core runs a worker, and until then the code runs 2 to 3 times slower.
+const kWarmUpRuns = 2;
 
 export class SweepWorkers {
   // `engine` runs the sweep command and takes a share too; count - 1 more
-  // workers are started from `workerSource`.
-  constructor(workerSource, engine, count) {
+  // workers are started from `workerSource`; each first computes a few runs
+  // of `warmUpText`.
+  constructor(workerSource, engine, count, warmUpText) {
     this.workers = [engine];
     for (let k = 1; k < count; ++k) this.workers.push(new EngineWorker(workerSource));
+    if (count > 1) {
+      for (const worker of this.workers)
+        worker.call('sweepRuns', warmUpText, 0, 1, kWarmUpRuns).catch(() => {});  // a stop may end it
+    }
   }
 
   get count() { return this.workers.length; }
