@@ -76,13 +76,11 @@ function createModalsynth(createEngine) {
   // Returns {stdout: [lines], stderr: [lines], stdoutText, stderrText, exitCode,
   // json, csv}: json and csv are texts, or null when the command wrote none.
   async function run(parametersText, args, options = {}) {
-    const module = await instance();
-    const { FS } = module;
     const folder = options.folder ?? '/modalsynth';
-    const paths = { params: `${folder}/modalsynth.txt`, json: `${folder}/result.json`, csv: `${folder}/result.csv` };
-    mkdirs(FS, folder);
+    const { module, path: params } = await withParameters(folder, parametersText, options.decimalSeparator);
+    const { FS } = module;
+    const paths = { params, json: `${folder}/result.json`, csv: `${folder}/result.csv` };
     for (const path of [paths.json, paths.csv]) if (FS.analyzePath(path).exists) FS.unlink(path);
-    FS.writeFile(paths.params, parametersText);
 
     const command = commandOf(args);
     const given = new Set(args);
@@ -90,7 +88,6 @@ function createModalsynth(createEngine) {
     if (kJsonCommands.has(command) && !given.has('--json')) extra.push('--json', paths.json);
     if (kCsvCommands.has(command) && !given.has('--csv')) extra.push('--csv', paths.csv);
 
-    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [options.decimalSeparator ?? '.']);
     module.ccall('modalsynth_set_language', null, ['string'], [options.language ?? 'ru']);
     if (options.providedRuns) {
       module.ccall('modalsynth_hand_over_runs', null, ['string'], [options.providedRuns]);
@@ -126,37 +123,38 @@ function createModalsynth(createEngine) {
     return module.ccall(name, 'string', texts.map(() => 'string'), texts);
   }
 
+  // The module with the parameter text written to `folder`/modalsynth.txt
+  // and the decimal separator set for reading it; gives that file's path.
+  async function withParameters(folder, parametersText, decimalSeparator) {
+    const module = await instance();
+    mkdirs(module.FS, folder);
+    const path = `${folder}/modalsynth.txt`;
+    module.FS.writeFile(path, parametersText);
+    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [decimalSeparator ?? '.']);
+    return { module, path };
+  }
+
   // The problems the reader finds in a parameter text: [{section, key, text,
   // reason, taken}], under the decimal separator given.
-  async function parameterProblems(parametersText, decimalSeparator = '.') {
-    const module = await instance();
-    mkdirs(module.FS, '/modalsynth-form');
-    module.FS.writeFile('/modalsynth-form/modalsynth.txt', parametersText);
-    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [decimalSeparator]);
-    return JSON.parse(await call('modalsynth_parameter_problems', '/modalsynth-form/modalsynth.txt'));
+  async function parameterProblems(parametersText, decimalSeparator) {
+    const { path } = await withParameters('/modalsynth-form', parametersText, decimalSeparator);
+    return JSON.parse(await call('modalsynth_parameter_problems', path));
   }
 
   // The Bode chart of the design for `alfa` (a number) on the parameter text:
   // {alfa, points: [[frequency, magnitude_db, phase_deg]...]} or {alfa, error}.
-  async function frequencyResponse(parametersText, alfa, decimalSeparator = '.') {
-    const module = await instance();
-    mkdirs(module.FS, '/modalsynth-bode');
-    module.FS.writeFile('/modalsynth-bode/modalsynth.txt', parametersText);
-    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [decimalSeparator]);
-    return JSON.parse(module.ccall('modalsynth_frequency_response', 'string', ['string', 'number'],
-      ['/modalsynth-bode/modalsynth.txt', alfa]));
+  async function frequencyResponse(parametersText, alfa, decimalSeparator) {
+    const { module, path } = await withParameters('/modalsynth-bode', parametersText, decimalSeparator);
+    return JSON.parse(module.ccall('modalsynth_frequency_response', 'string', ['string', 'number'], [path, alfa]));
   }
 
   // The sweep's runs number first, first + stride, ... (at most count) on the
   // parameter text, as lines for run's providedRuns; the last line is "end"
   // when the sweep ends among them (its schedule, or a run that ends it), else "more".
-  async function sweepRuns(parametersText, first, stride, count, decimalSeparator = '.') {
-    const module = await instance();
-    mkdirs(module.FS, '/modalsynth-runs');
-    module.FS.writeFile('/modalsynth-runs/modalsynth.txt', parametersText);
-    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [decimalSeparator]);
+  async function sweepRuns(parametersText, first, stride, count, decimalSeparator) {
+    const { module, path } = await withParameters('/modalsynth-runs', parametersText, decimalSeparator);
     return module.ccall('modalsynth_sweep_runs', 'string', ['string', 'number', 'number', 'number'],
-      ['/modalsynth-runs/modalsynth.txt', first, stride, count]);
+      [path, first, stride, count]);
   }
 
   // The lab report on the parameter text, as `report [ALFA]` computes it:
@@ -168,12 +166,9 @@ function createModalsynth(createEngine) {
   // message of a fault in the design's run or null; {error} when no report
   // can be made.
   async function report(parametersText, options = {}) {
-    const module = await instance();
-    mkdirs(module.FS, '/modalsynth-report');
-    module.FS.writeFile('/modalsynth-report/modalsynth.txt', parametersText);
-    module.ccall('modalsynth_set_decimal_separator', null, ['string'], [options.decimalSeparator ?? '.']);
+    const { module, path } = await withParameters('/modalsynth-report', parametersText, options.decimalSeparator);
     return JSON.parse(module.ccall('modalsynth_report', 'string', ['string', 'number', 'string'],
-      ['/modalsynth-report/modalsynth.txt', options.alfa ?? NaN, JSON.stringify(options.identity ?? {})]));
+      [path, options.alfa ?? NaN, JSON.stringify(options.identity ?? {})]));
   }
 
   // One call at a time: the module's files and streams are shared.
