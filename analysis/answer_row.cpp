@@ -10,7 +10,9 @@
 #include "engine/synthesis_engine.h"
 #include "model/exceptions.h"
 #include "params/report_identity.h"
+#include "model/coefficients.h"
 #include "params/sha256.h"
+#include "params/values_identity.h"
 
 namespace modalsynth::analysis {
 namespace {
@@ -54,6 +56,7 @@ AnswerRow ComputeAnswerRow(const std::shared_ptr<const ParameterSnapshot>& snaps
     SummarisingChart summarising(chart);
     NullEvents events;
     engine.LoadParameters();
+    row.valuesSha256 = ValuesSha256(*snapshot);
     try {
         engine.SweepCommand(summarising, events);
     } catch (const Exception&) {
@@ -69,8 +72,18 @@ AnswerRow ComputeAnswerRow(const std::shared_ptr<const ParameterSnapshot>& snaps
         row.b2 = engine.Controller().b2;
         row.b1 = engine.Controller().b1;
     }
-    if (summary.admissible)
+    if (summary.admissible) {
         row.admissible = AnswerWithMargins(model, *summary.admissible);
+        Coefficients admissible;
+        try {
+            ComputeCoefficientsInto(model, row.admissible->alfa, admissible);
+            row.admissibleKe = admissible.Ke;
+            row.admissibleB2 = admissible.b2;
+            row.admissibleB1 = admissible.b1;
+        } catch (const Exception&) {
+            // Its run completed, so its coefficients did too; a fault here leaves them out.
+        }
+    }
     const SweepChecks checks = CheckSweep(model, chart.Series(kSweepControlSeries));
     row.u0LimitAlfa = checks.u0LimitAlfa;
     row.eulerDivergenceAlfa = checks.euler.divergenceAlfa;

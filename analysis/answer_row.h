@@ -29,10 +29,12 @@ struct AlfaAnswer {
 struct AnswerRow {
     std::filesystem::path file;
     std::string sha256;   // of the file's bytes as read
+    std::string valuesSha256;  // of the values the reader takes (ValuesSha256): the variant's identity
     std::string variant;  // [Report] variant, as the report shows it
     std::optional<AlfaAnswer> optimum;
     std::optional<double> Ke, b2, b1;   // at the optimum
     std::optional<AlfaAnswer> admissible;
+    std::optional<double> admissibleKe, admissibleB2, admissibleB1;  // at the admissible point
     std::optional<double> u0LimitAlfa;
     std::optional<float> eulerDivergenceAlfa;
     std::optional<double> stabilityBoundary;

@@ -2,8 +2,10 @@
 #include "cli/answer_table_check.h"
 
 #include "cli/answers_table.h"
+#include "cli/csv_text.h"
 #include "output/exit_error.h"
 #include "output/system_text.h"
+#include "params/shortest_text.h"
 #include "params/whole_file_read.h"
 
 #include <algorithm>
@@ -16,7 +18,18 @@ namespace modalsynth::cli {
 namespace {
 
 // The table's columns that no report shows, or that name the file rather than its answers.
-const std::set<std::string> kNotCompared = {"file", "sha256", "variant", "best_form", "best_form_e"};
+// The admissible point's coefficients are compared as the design's when the
+// design is at the admissible alfa.
+const std::set<std::string> kNotCompared = {"file",      "sha256",        "values_sha256", "variant",
+                                            "best_form", "best_form_e",   "admissible_Ke", "admissible_b2",
+                                            "admissible_b1"};
+
+// The design's coefficients, and the table's key for each at the admissible alfa.
+const std::map<std::string, std::string> kDesignCoefficients = {
+    {"Ke", "admissible_Ke"}, {"b2", "admissible_b2"}, {"b1", "admissible_b1"}};
+
+// Which alfa of the table's row the report's design stands at.
+enum class DesignAt { Optimum, Admissible, Swept, Other };
 
 // Margins a report shows only for an alfa on its margins chart or its design's.
 const std::set<std::string> kShownWhenCharted = {
@@ -89,14 +102,20 @@ bool SameVariant(const std::string& a, const std::string& b)
     return digits(a) && digits(b) ? std::stoi(a) == std::stoi(b) : a == b;
 }
 
-// Where the report's figure differs from the table's, one line each.
+// Where the report's figure differs from the table's, one line each; the
+// design's coefficients against the row's at the alfa the design stands at.
 std::vector<std::string> FigureDifferences(const std::map<std::string, std::string>& tableRow,
-                                           const analysis::AnswerRow& shown)
+                                           const analysis::AnswerRow& shown, DesignAt at)
 {
     std::vector<std::string> lines;
-    for (const auto& [key, reportText] : AnswerFields(shown)) {
+    for (const auto& [shownKey, reportText] : AnswerFields(shown)) {
+        const auto coefficient = kDesignCoefficients.find(shownKey);
+        if (coefficient != kDesignCoefficients.end() && at == DesignAt::Swept)
+            continue;
+        const std::string& key =
+            coefficient != kDesignCoefficients.end() && at == DesignAt::Admissible ? coefficient->second : shownKey;
         const auto in = tableRow.find(key);
-        if (kNotCompared.contains(key) || in == tableRow.end())
+        if ((kNotCompared.contains(shownKey) && key == shownKey) || in == tableRow.end())
             continue;
         const std::string& tableText = in->second;
         if (reportText.empty() && kShownWhenCharted.contains(key))
@@ -110,6 +129,58 @@ std::vector<std::string> FigureDifferences(const std::map<std::string, std::stri
                             (reportText.empty() ? "нет числа" : reportText));
     }
     return lines;
+}
+
+// Whether the row's alfa under `key` is the design's: the table's 9
+// significant digits read back to the same 32-bit value.
+bool AlfaOfRow(const std::map<std::string, std::string>& row, const char* key, float alfa)
+{
+    const auto in = row.find(key);
+    const std::optional<double> number = in == row.end() ? std::nullopt : Number(in->second);
+    return number && static_cast<float>(*number) == alfa;
+}
+
+std::string RowText(const std::map<std::string, std::string>& row, const char* key)
+{
+    const auto in = row.find(key);
+    return in == row.end() || in->second.empty() ? std::string("нет") : in->second;
+}
+
+// The alfa of the row the design stands at, of those `accept` allows; with
+// the reason when it is none of them.
+DesignAt DesignAlfa(const std::map<std::string, std::string>& row, const report::ReportVerification& checked,
+                    AcceptedAlfa accept, std::vector<std::string>& reasons)
+{
+    if (!checked.designAlfa)
+        return DesignAt::Optimum;
+    const float alfa = *checked.designAlfa;
+    const bool optimum = accept != AcceptedAlfa::Admissible, admissible = accept != AcceptedAlfa::Optimum;
+    if (optimum && AlfaOfRow(row, "optimum_alfa", alfa))
+        return DesignAt::Optimum;
+    if (admissible && AlfaOfRow(row, "admissible_alfa", alfa))
+        return DesignAt::Admissible;
+    if (accept == AcceptedAlfa::AnySwept && checked.designSwept)
+        return DesignAt::Swept;
+    std::string allowed;
+    if (accept == AcceptedAlfa::AnySwept)
+        allowed = "ни одна из alfa перебора";
+    else
+        allowed = std::string(optimum ? "не оптимум " + RowText(row, "optimum_alfa") : "") +
+                  (optimum && admissible ? " и " : "") +
+                  (admissible ? "не допустимая alfa " + RowText(row, "admissible_alfa") : "");
+    reasons.push_back("alfa проекта в отчете " + ShortestText(alfa) + " — " + allowed + " таблицы ответов");
+    return DesignAt::Other;
+}
+
+const char* MatchedText(DesignAt at)
+{
+    switch (at) {
+    case DesignAt::Optimum: return "оптимум";
+    case DesignAt::Admissible: return "допустимая alfa";
+    case DesignAt::Swept: return "alfa перебора";
+    case DesignAt::Other: break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -132,12 +203,13 @@ AnswerTable ReadAnswerTable(const std::string& path)
                                             std::to_string(records[0].size()));
         std::map<std::string, std::string>& row = table.rows.emplace_back();
         for (std::size_t i = 0; i < records[0].size(); ++i)
-            row[records[0][i]] = records[r][i];
+            row[records[0][i]] = CsvTextValue(records[r][i]);
     }
     return table;
 }
 
-TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVerification& checked)
+TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVerification& checked,
+                               AcceptedAlfa accept)
 {
     TableVerdict verdict;
     if (!checked.answers) {
@@ -145,12 +217,22 @@ TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVer
         return verdict;
     }
     const std::string& hash = checked.answers->sha256;
-    const auto row = std::find_if(table.rows.begin(), table.rows.end(),
-                                  [&hash](const auto& r) { return !hash.empty() && r.at("sha256") == hash; });
+    const std::string& values = checked.answers->valuesSha256;
+    // A variant is its values: line ends, a byte-order mark, comments and
+    // [Report] do not change it. A table made before it had the values'
+    // column is matched by the file's bytes.
+    const bool byValues = !table.rows.empty() && table.rows.front().contains("values_sha256");
+    const auto row = std::find_if(table.rows.begin(), table.rows.end(), [&](const auto& r) {
+        return !hash.empty() && (r.at("sha256") == hash || (byValues && r.at("values_sha256") == values));
+    });
     if (row == table.rows.end()) {
         verdict.reasons.push_back(hash.empty() ? "в отчете нет вложенного файла параметров"
-                                               : "вложенного файла параметров (SHA-256 " + hash +
-                                                     ") нет в таблице ответов: файл изменен или не из этого набора");
+                                  : byValues
+                                      ? "вложенного файла параметров (SHA-256 " + hash +
+                                            ") нет в таблице ответов: его значения (SHA-256 значений " + values +
+                                            ") не совпадают ни с одним вариантом этого набора"
+                                      : "вложенного файла параметров (SHA-256 " + hash +
+                                            ") нет в таблице ответов: файл изменен или не из этого набора");
         return verdict;
     }
     verdict.found = true;
@@ -160,7 +242,9 @@ TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVer
     else if (!SameVariant(checked.variant, verdict.tableVariant))
         verdict.reasons.push_back("вложен файл варианта " + verdict.tableVariant + ", а на титульном листе вариант " +
                                   checked.variant);
-    for (const std::string& line : FigureDifferences(*row, *checked.answers))
+    const DesignAt at = DesignAlfa(*row, checked, accept, verdict.reasons);
+    verdict.matchedAlfa = checked.designAlfa ? MatchedText(at) : "";
+    for (const std::string& line : FigureDifferences(*row, *checked.answers, at))
         verdict.reasons.push_back("не совпадает с таблицей ответов: " + line);
     return verdict;
 }

@@ -2,6 +2,7 @@
 #include "cli/answers_table.h"
 
 #include "cli/csv_number.h"
+#include "cli/csv_text.h"
 #include "params/escaped_text.h"
 
 #include <nlohmann/json.hpp>
@@ -46,6 +47,7 @@ struct Column {
 const Column kColumns[] = {
     {"file", [](const AnswerRow& r) -> Value { return EscapedText(r.file.string()); }},
     {"sha256", [](const AnswerRow& r) -> Value { return r.sha256; }},
+    {"values_sha256", [](const AnswerRow& r) -> Value { return r.valuesSha256; }},
     {"variant", [](const AnswerRow& r) -> Value { return r.variant; }},
     {"optimum_alfa", Optimum::Alfa},
     {"Ke", [](const AnswerRow& r) -> Value { return r.Ke; }},
@@ -56,6 +58,9 @@ const Column kColumns[] = {
     {"admissible_alfa", Admissible::Alfa},
     {"admissible_e", Admissible::Figure<&AlfaAnswer::e>},
     {"admissible_umax", Admissible::Figure<&AlfaAnswer::umax>},
+    {"admissible_Ke", [](const AnswerRow& r) -> Value { return r.admissibleKe; }},
+    {"admissible_b2", [](const AnswerRow& r) -> Value { return r.admissibleB2; }},
+    {"admissible_b1", [](const AnswerRow& r) -> Value { return r.admissibleB1; }},
     {"u0_limit_alfa", [](const AnswerRow& r) -> Value { return r.u0LimitAlfa; }},
     {"euler_divergence_alfa", [](const AnswerRow& r) -> Value { return Widened(r.eulerDivergenceAlfa); }},
     {"stability_boundary_alfa", [](const AnswerRow& r) -> Value { return r.stabilityBoundary; }},
@@ -73,17 +78,6 @@ const Column kColumns[] = {
      }},
     {"best_form_e", [](const AnswerRow& r) -> Value { return r.bestFormE; }},
 };
-
-// A text field quoted when it holds a separator, a quote or a line break.
-std::string CsvText(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + '"';
-}
 
 }  // namespace
 
@@ -109,9 +103,16 @@ std::string AnswersCsv(const std::vector<AnswerRow>& rows)
         csv += (csv.empty() ? "" : ",") + std::string(column.key);
     csv += '\n';
     for (const AnswerRow& row : rows) {
-        const std::vector<std::pair<std::string, std::string>> fields = AnswerFields(row);
-        for (std::size_t i = 0; i < fields.size(); ++i)
-            csv += (i == 0 ? "" : ",") + CsvText(fields[i].second);
+        const char* separator = "";
+        for (const Column& column : kColumns) {
+            const Value value = column.value(row);
+            csv += separator;
+            separator = ",";
+            if (const auto* text = std::get_if<std::string>(&value))
+                csv += CsvText(*text, ',');
+            else if (const std::optional<double>& number = std::get<std::optional<double>>(value))
+                csv += CsvNumber(*number);
+        }
         csv += '\n';
     }
     return csv;

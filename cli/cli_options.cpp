@@ -80,7 +80,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return std::nullopt;
     };
     CliOptions options;
-    std::optional<std::string> spreadPercent, samples, seed, form, count;
+    std::optional<std::string> spreadPercent, samples, seed, form, count, accept;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -112,6 +112,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--count" ? &count
                                              : arg == "--out" ? &options.outDir
                                              : arg == "--answers" ? &options.answersTable
+                                             : arg == "--accept" ? &accept
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -140,6 +141,18 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return reject("--template, --count и --out бывают только у команды variants");
     if (command != "verify" && options.answersTable)
         return reject("--answers бывает только у команды verify");
+    if (accept) {
+        if (!options.answersTable)
+            return reject("--accept бывает только вместе с --answers у команды verify");
+        static constexpr std::pair<const char*, AcceptedAlfa> kAccepted[] = {
+            {"optimum", AcceptedAlfa::Optimum}, {"admissible", AcceptedAlfa::Admissible},
+            {"any-swept", AcceptedAlfa::AnySwept}};
+        const auto known = std::find_if(std::begin(kAccepted), std::end(kAccepted),
+                                        [&accept](const auto& a) { return *accept == a.first; });
+        if (known == std::end(kAccepted))
+            return reject("--accept: нужно одно из optimum, admissible, any-swept, а не «" + EscapedText(*accept, 60) + "»");
+        options.accept = known->second;
+    }
     if (command == "variants") {
         if (spreadPercent || samples || form)
             return reject("у команды variants есть только --template, --count, --seed, --out и --strict");
@@ -222,7 +235,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         if (positional.size() < 2)
             return reject("команде verify нужен хотя бы один файл отчета");
         if (options.params || options.csv || options.json || options.png || options.svg)
-            return reject("у команды verify есть только --answers и файлы отчетов");
+            return reject("у команды verify есть только --answers, --accept и файлы отчетов");
         options.command = Command::Verify;
         options.reportFiles.assign(positional.begin() + 1, positional.end());
         return options;

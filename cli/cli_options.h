@@ -10,6 +10,9 @@
 
 namespace modalsynth::cli {
 
+// Verify with a table: the alfa a report's design may have, the table's row it is checked against.
+enum class AcceptedAlfa { OptimumOrAdmissible, Optimum, Admissible, AnySwept };
+
 enum class Command { Help, Version, Coefficients, Sweep, Response, Margins, Report, Forms, Answers, Variants, Verify };
 
 struct CliOptions {
@@ -43,6 +46,7 @@ struct CliOptions {
     int count = 0;
     std::vector<std::string> reportFiles;  // Verify: the reports to check
     std::optional<std::string> answersTable;  // Verify: the answer table (answers --csv) to check them against
+    AcceptedAlfa accept = AcceptedAlfa::OptimumOrAdmissible;  // Verify with a table: --accept
 };
 
 inline constexpr const char* kUsage =
@@ -57,7 +61,7 @@ inline constexpr const char* kUsage =
     "       modalsynth-cli [--strict] --csv FILE [--json FILE] answers FILE|DIR...\n"
     "       modalsynth-cli --template FILE --count N --seed S --out DIR variants\n"
     "       modalsynth-cli verify REPORT...\n"
-    "       modalsynth-cli verify --answers TABLE REPORT...\n"
+    "       modalsynth-cli verify --answers TABLE [--accept optimum|admissible|any-swept] REPORT...\n"
     "       modalsynth-cli --help\n"
     "       modalsynth-cli --version\n"
     "\n"
@@ -83,10 +87,14 @@ inline constexpr const char* kUsage =
     "                     line per report (file;result;numbers;differences;student;group;variant),\n"
     "                     standard error names each difference\n"
     "  --answers TABLE    verify: also check each report against the answer table (answers --csv):\n"
-    "                     the variant of its attached parameter file (by SHA-256) against the title\n"
-    "                     block's, and the table's figures against the report's; one line per report\n"
-    "                     (file;result;table variant;title variant;student;group;numbers;\n"
-    "                     differences;table differences;reasons), status 1 when any is not its variant's\n"
+    "                     the variant of its attached parameter file (by the SHA-256 of its values)\n"
+    "                     against the title block's, and the table's figures against the report's;\n"
+    "                     one line per report (file;result;table variant;title variant;student;group;\n"
+    "                     numbers;differences;table differences;reasons;matched as), status 1 when any\n"
+    "                     is not its variant's\n"
+    "  --accept WHICH     verify --answers: the alfa a report's design may have: optimum (the\n"
+    "                     table's), admissible (the admissible alfa) or any-swept (any swept alfa);\n"
+    "                     by default the optimum or the admissible one\n"
     "  --form NAME        coefficients, sweep, response, report: the pole pattern (binomial,\n"
     "                     butterworth, itae, bessel, custom) over the file's [Design] form\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"

@@ -22,7 +22,9 @@
 namespace modalsynth::cli {
 namespace {
 
-// The files named: a file as it is, a folder as its *.txt files in the order of their names.
+// The files named: a file as it is, a folder as its *.txt files in the order
+// of their names. Each must be a regular file that can be read (else an error
+// naming it); a link is followed and said, a folder named *.txt is said and passed over.
 std::vector<std::filesystem::path> ParameterFiles(const std::vector<std::string>& inputs)
 {
     std::vector<std::filesystem::path> files;
@@ -35,11 +37,24 @@ std::vector<std::filesystem::path> ParameterFiles(const std::vector<std::string>
         }
         std::vector<std::filesystem::path> inFolder;
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(input))
-            if (entry.path().extension() == ".txt" && entry.is_regular_file())
+            if (entry.path().extension() == ".txt")
                 inFolder.push_back(entry.path());
+        std::sort(inFolder.begin(), inFolder.end());
+        std::erase_if(inFolder, [](const std::filesystem::path& file) {
+            std::error_code error;
+            if (!std::filesystem::is_directory(file, error))
+                return false;
+            std::cerr << "Предупреждение: " << ShownPath(file.string()) << " — папка, а не файл параметров: пропущена\n";
+            return true;
+        });
         if (inFolder.empty())
             throw ExitError(kExitError, "В папке " + ShownPath(input) + " нет файлов параметров *.txt");
-        std::sort(inFolder.begin(), inFolder.end());
+        for (const std::filesystem::path& file : inFolder) {
+            CheckGivenParameterFile(file.string());
+            if (std::filesystem::is_symlink(file, error))
+                std::cerr << "Предупреждение: " << ShownPath(file.string()) << " — символическая ссылка, прочитан файл "
+                          << ShownPath(std::filesystem::canonical(file, error).string()) << '\n';
+        }
         files.insert(files.end(), inFolder.begin(), inFolder.end());
     }
     return files;

@@ -6,6 +6,7 @@
 #include "cli/command.h"
 
 #include "cli/answer_table_check.h"
+#include "cli/csv_text.h"
 #include "cli/picture_module_loader.h"
 #include "output/exit_error.h"
 #include "output/standard_streams.h"
@@ -18,15 +19,10 @@ namespace {
 
 using report::ReportVerification;
 
-// A field of the table, quoted when it holds the separator, a quote or a line break.
+// A text field of the table, quoted and kept from reading as a formula.
 std::string Field(const std::string& text)
 {
-    if (text.find_first_of(";\"\n\r") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
+    return CsvText(text, ';');
 }
 
 const char* ResultText(ReportVerification::Result result)
@@ -49,6 +45,12 @@ int Status(ReportVerification::Result result)
     }
 }
 
+// How many things of the report differ from its recomputation: numbers, hashes and alterations.
+std::size_t Differences(const ReportVerification& checked)
+{
+    return checked.numbers.mismatches.size() + checked.hashes.size() + checked.alterations.size();
+}
+
 // What the user reads about one report, on standard error.
 void Explain(const std::string& file, const ReportVerification& checked)
 {
@@ -66,6 +68,8 @@ void Explain(const std::string& file, const ReportVerification& checked)
                       << ", при пересчете " << m.expected << '\n';
         for (const std::string& line : checked.hashes)
             std::cerr << file << ": " << line << '\n';
+        for (const std::string& line : checked.alterations)
+            std::cerr << file << ": " << line << '\n';
         break;
     case ReportVerification::Result::NoAttachments:
         std::cerr << file << ": " << checked.reason << ": проверить отчет не по чему\n";
@@ -77,13 +81,14 @@ void Explain(const std::string& file, const ReportVerification& checked)
 }
 
 // One report's line against the answer table, its reasons also on standard error.
-int CheckWithTable(const std::string& file, const ReportVerification& checked, const AnswerTable& table)
+int CheckWithTable(const std::string& file, const ReportVerification& checked, const AnswerTable& table,
+                   AcceptedAlfa accept)
 {
-    const TableVerdict verdict = CheckAgainstTable(table, checked);
+    const TableVerdict verdict = CheckAgainstTable(table, checked, accept);
     std::vector<std::string> reasons;
     if (checked.result == ReportVerification::Result::Differs)
         reasons.push_back("с пересчетом по вложенному файлу параметров не совпадают числа и вложения: " +
-                          std::to_string(checked.numbers.mismatches.size() + checked.hashes.size()));
+                          std::to_string(Differences(checked)));
     else if (checked.result != ReportVerification::Result::Matches)
         reasons.push_back(checked.reason);
     reasons.insert(reasons.end(), verdict.reasons.begin(), verdict.reasons.end());
@@ -98,8 +103,8 @@ int CheckWithTable(const std::string& file, const ReportVerification& checked, c
     std::cout << Field(file) << ';' << ResultText(result)
               << ';' << Field(verdict.tableVariant) << ';' << Field(checked.variant) << ';' << Field(checked.student)
               << ';' << Field(checked.group) << ';' << checked.numbers.compared << ';'
-              << checked.numbers.mismatches.size() + checked.hashes.size() << ';' << verdict.reasons.size() << ';'
-              << Field(joined) << std::endl;
+              << Differences(checked) << ';' << verdict.reasons.size() << ';'
+              << Field(joined) << ';' << verdict.matchedAlfa << std::endl;
     Explain(file, checked);
     for (const std::string& reason : verdict.reasons)
         std::cerr << file << ": " << reason << '\n';
@@ -116,17 +121,17 @@ int RunVerify(const CliOptions& options)
         options.answersTable ? std::optional(ReadAnswerTable(*options.answersTable)) : std::nullopt;
     const pictures::PictureModule& module = LoadPictureModule();
     std::cout << (table ? "файл;итог;вариант по таблице;вариант на титуле;студент;группа;чисел;не совпадает;"
-                          "не совпадает с таблицей;причины\n"
+                          "не совпадает с таблицей;причины;сверено с\n"
                         : "файл;итог;чисел;не совпадает;студент;группа;вариант\n");
     int status = 0;
     for (const std::string& file : options.reportFiles) {
         const ReportVerification checked = module.verify(file);
         if (table) {
-            status = std::max(status, CheckWithTable(file, checked, *table));
+            status = std::max(status, CheckWithTable(file, checked, *table, options.accept));
             continue;
         }
         std::cout << Field(file) << ';' << ResultText(checked.result) << ';' << checked.numbers.compared << ';'
-                  << checked.numbers.mismatches.size() + checked.hashes.size() << ';' << Field(checked.student) << ';'
+                  << Differences(checked) << ';' << Field(checked.student) << ';'
                   << Field(checked.group) << ';' << Field(checked.variant) << std::endl;
         Explain(file, checked);
         status = std::max(status, Status(checked.result));

@@ -2,6 +2,7 @@
 #include "report/report_answers.h"
 
 #include "params/sha256.h"
+#include "params/values_identity.h"
 
 #include <algorithm>
 
@@ -24,7 +25,10 @@ analysis::AnswerRow ReportAnswers(const ReportContent& content)
 {
     analysis::AnswerRow row;
     row.file = content.parameterFile;
-    row.sha256 = content.parameterBytes ? Sha256Hex(*content.parameterBytes) : std::string();
+    if (content.parameterBytes) {
+        row.sha256 = Sha256Hex(*content.parameterBytes);
+        row.valuesSha256 = ValuesSha256({content.parameterFile, *content.parameterBytes});
+    }
     row.variant = content.identity.variant;
     if (content.optimum && content.summary.optimum) {
         const analysis::SweptPoint& point = *content.summary.optimum;

@@ -98,8 +98,9 @@ void ReportDocument::Table(std::string_view caption, const std::vector<std::stri
 
 void ReportDocument::Figure(ReportChart chart, std::string_view caption)
 {
+    charts_.push_back(chart);
     html_ += "<div class=\"figure\">\n<p class=\"chart\" align=\"center\">" + Placeholder(chart) +
-             "</p>\n<p class=\"figure-caption\" align=\"center\">Рисунок " + std::to_string(++figures_) + kDash +
+             "</p>\n<p class=\"figure-caption\" align=\"center\">Рисунок " + std::to_string(charts_.size()) + kDash +
              EscapedHtml(caption) + "</p>\n</div>\n";
 }
 

@@ -53,7 +53,9 @@ public:
 
     // The numbers the next table and the next figure will take, for the text that refers to them.
     int NextTable() const { return tables_ + 1; }
-    int NextFigure() const { return figures_ + 1; }
+    int NextFigure() const { return static_cast<int>(charts_.size()) + 1; }
+    // The charts placed, in the document's order.
+    const std::vector<ReportChart>& Charts() const { return charts_; }
 
     const std::string& Html() const { return html_; }
 
@@ -65,7 +67,8 @@ public:
 
 private:
     std::string html_;
-    int sections_ = 0, subsections_ = 0, tables_ = 0, figures_ = 0;
+    int sections_ = 0, subsections_ = 0, tables_ = 0;
+    std::vector<ReportChart> charts_;
 };
 
 // The text with &, <, > and " escaped for HTML.

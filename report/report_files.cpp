@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_files.h"
 
+#include "formats/stored_designs_json.h"
 #include "params/sha256.h"
 #include "report/report_sections.h"
 #include "params/escaped_text.h"
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QTextTable>
 
 #include <cmath>
 #include <map>
@@ -166,6 +168,22 @@ void KeepWithNext(QTextDocument& text)
     }
 }
 
+// A table cell that holds one number keeps it on one line: the table's
+// layout then widens the column instead of breaking "0.31234" into "0." and
+// "31234", which a reader (and the check of a hand-in) would take for two numbers.
+void KeepNumbersWhole(QTextDocument& text)
+{
+    static const QRegularExpression number(QStringLiteral(R"(^[-\x{2212}]?\d+(\.\d+)?([eE][-+]?\d+)?$)"));
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        if (!QTextCursor(block).currentTable() || !number.match(block.text().trimmed()).hasMatch())
+            continue;
+        QTextBlockFormat format;
+        format.setNonBreakableLines(true);
+        QTextCursor(block).mergeBlockFormat(format);
+    }
+    text.markContentsDirty(0, text.characterCount());
+}
+
 // The student when the title block names one, else the user's login name.
 QString Author(const ReportContent& content)
 {
@@ -176,7 +194,9 @@ QString Author(const ReportContent& content)
 }
 
 // The files a report carries: the parameter file as read (when there was
-// one) and the design's JSON (when there is a design), with their types.
+// one), the design's JSON (when there is a design) and the stored designs it
+// shows (when there are any), with their types: what `verify` computes the
+// report again from.
 struct Attachment {
     QString name;
     QByteArray bytes;
@@ -190,8 +210,14 @@ std::vector<Attachment> Attachments(const ReportContent& content)
         files.push_back({QString::fromStdString(EscapedText(content.parameterFile.filename().string())),
                          QByteArray::fromStdString(*content.parameterBytes), QStringLiteral("text/plain")});
     if (content.design)
-        files.push_back({QStringLiteral("design.json"), QByteArray::fromStdString(content.design->json),
+        files.push_back({QString::fromUtf8(kDesignAttachment), QByteArray::fromStdString(content.design->json),
                          QStringLiteral("application/json")});
+    if (!content.storedDesigns.empty()) {
+        analysis::StoredDesigns stored;
+        stored.Replace(content.storedDesigns);
+        files.push_back({QString::fromUtf8(kStoredDesignsAttachment),
+                         QByteArray::fromStdString(formats::StoredDesignsJson(stored)), QStringLiteral("application/json")});
+    }
     return files;
 }
 
@@ -256,6 +282,7 @@ QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts,
     SvgObjects objects(charts, writer.resolution() / 96.0);
     text.documentLayout()->registerHandler(QTextFormat::ImageObject, &objects);
     text.setHtml(QString::fromStdString(document.Html()));
+    KeepNumbersWhole(text);
     KeepWithNext(text);
 
     QPainter painter(&writer);

@@ -34,17 +34,17 @@ void TitleSection(const ReportContent& c, ReportDocument& doc)
 {
     doc.Title(kReportTitle);
     const ReportIdentity& who = c.identity;
-    doc.Paragraph(who.course.empty() ? "Отчет о лабораторной работе"
-                                     : "Отчет о лабораторной работе по дисциплине «" + who.course + "»");
+    doc.Paragraph(who.course.empty() ? "Отчет о лабораторной работе" : kCourseBefore + who.course + kCourseAfter);
     std::vector<std::pair<std::string, std::string>> fields;
-    for (const auto& [name, value] : {std::pair("Вариант", &who.variant), std::pair("Выполнил(а)", &who.student),
-                                      std::pair("Группа", &who.group), std::pair("Проверил(а)", &who.teacher)})
+    for (const auto& [name, value] : {std::pair(kVariantLabel, &who.variant), std::pair(kStudentLabel, &who.student),
+                                      std::pair(kGroupLabel, &who.group), std::pair(kTeacherLabel, &who.teacher)})
         if (!value->empty())
             fields.emplace_back(name, *value);
-    fields.emplace_back("Дата и время", c.createdAt);
-    fields.emplace_back("Программа", "modalsynth " + c.version);
-    fields.emplace_back("Файл параметров", EscapedText(c.parameterFile.string()));
-    fields.emplace_back("SHA-256 файла", c.parameterBytes ? Sha256Hex(*c.parameterBytes) : "файла нет: все значения по умолчанию");
+    fields.emplace_back(kCreatedAtLabel, c.createdAt);
+    fields.emplace_back(kProgramLabel, "modalsynth " + c.version);
+    fields.emplace_back(kParameterFileLabel, EscapedText(c.parameterFile.string()));
+    fields.emplace_back(kParameterHashLabel,
+                        c.parameterBytes ? Sha256Hex(*c.parameterBytes) : "файла нет: все значения по умолчанию");
     doc.Fields(fields);
 }
 

@@ -4,8 +4,13 @@
 #include "params/sha256.h"
 #include "engine/null_sinks.h"
 #include "model/pole_pattern.h"
+#include "model/step_response.h"
+#include "report/report_alterations.h"
 #include "report/report_answers.h"
+#include "report/report_charts.h"
 #include "report/report_content.h"
+#include "report/report_files.h"
+#include "formats/stored_designs_json.h"
 #include "report/report_reading.h"
 #include "report/report_sections.h"
 
@@ -14,14 +19,23 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace modalsynth::report {
 namespace {
 
-constexpr const char* kDesignJson = "design.json";
+
+// The most samples of a spread a report's recomputation takes (the view and
+// the command line use 200 by default), and the longest a recomputation may
+// run: a hand-in cannot keep the checker busy for long.
+constexpr double kMostVerifiedSamples = 10000;
+constexpr std::chrono::seconds kMostRecomputeTime{60};
 
 std::string HashLine(const std::string& name, const std::string& printed, const std::string& actual)
 {
@@ -76,11 +90,34 @@ ReportRequest RequestOf(const nlohmann::json& design, std::shared_ptr<const Para
         if (!(options.percent >= 0 && options.percent < 100) || !(samples >= 0 && samples <= 1e6) ||
             samples != std::floor(samples) || !seed.is_number_unsigned())
             throw std::runtime_error("разброс в design.json вне допустимых значений");
+        if (samples > kMostVerifiedSamples)
+            throw std::runtime_error("разброс в design.json просит " + std::to_string(static_cast<long>(samples)) +
+                                     " образцов, а проверка пересчитывает не больше 10000");
         options.samples = static_cast<int>(samples);
         options.seed = seed.get<std::uint64_t>();
         settings.spread = options;
     }
     return {analysis::MakeDesign(std::move(snapshot), form, static_cast<float>(alfa), settings), true, std::nullopt, {}};
+}
+
+// The report computed again, stopped when it takes longer than `limit`.
+ReportContent RecomputedWithin(const ReportRequest& request, std::chrono::seconds limit)
+{
+    std::stop_source stop;
+    std::mutex mutex;
+    std::condition_variable_any finished;
+    std::jthread timer([&](std::stop_token done) {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, done, limit, [] { return false; }) && !done.stop_requested())
+            stop.request_stop();
+    });
+    try {
+        NullLog log;
+        return ComputeReport(request, log, stop.get_token());
+    } catch (const RunCancelled&) {
+        throw std::runtime_error("пересчет отчета прерван: он дольше " + std::to_string(limit.count()) +
+                                 " с, а отчет этой программы пересчитывается за секунды");
+    }
 }
 
 ReportVerification Verify(const std::filesystem::path& file)
@@ -90,10 +127,15 @@ ReportVerification Verify(const std::filesystem::path& file)
     verification.student = shown.student;
     verification.group = shown.group;
     verification.variant = shown.variant;
-    const auto design = std::find_if(shown.attachments.begin(), shown.attachments.end(),
-                                     [](const ReportAttachment& a) { return a.name == kDesignJson; });
-    const auto parameters = std::find_if(shown.attachments.begin(), shown.attachments.end(),
-                                         [](const ReportAttachment& a) { return a.name != kDesignJson; });
+    const auto named = [&shown](const char* name) {
+        return std::find_if(shown.attachments.begin(), shown.attachments.end(),
+                            [name](const ReportAttachment& a) { return a.name == name; });
+    };
+    const auto design = named(kDesignAttachment);
+    const auto storedDesigns = named(kStoredDesignsAttachment);
+    const auto parameters = std::find_if(shown.attachments.begin(), shown.attachments.end(), [](const ReportAttachment& a) {
+        return a.name != kDesignAttachment && a.name != kStoredDesignsAttachment;
+    });
     if (design == shown.attachments.end()) {
         verification.result = ReportVerification::Result::NoAttachments;
         verification.reason = shown.attachments.empty() ? "в файле нет вложений" : "в файле нет вложения design.json";
@@ -110,16 +152,40 @@ ReportVerification Verify(const std::filesystem::path& file)
         snapshot->text = parameters->bytes;
     verification.hashes = HashMismatches(shown, parameters != shown.attachments.end() ? &*parameters : nullptr);
 
-    NullLog log;
-    ReportContent content = ComputeReport(RequestOf(json, std::move(snapshot)), log);
+    ReportRequest request = RequestOf(json, std::move(snapshot));
+    if (storedDesigns != shown.attachments.end()) {
+        analysis::StoredDesigns stored;
+        if (const std::optional<std::string> why = formats::ReadStoredDesignsJson(storedDesigns->bytes, stored))
+            throw std::runtime_error(std::string("вложение ") + kStoredDesignsAttachment + " не читается: " + *why);
+        request.storedDesigns = stored.All();
+    }
+    ReportContent content = RecomputedWithin(request, kMostRecomputeTime);
     // An alfa that is the sweep's optimum reads as the optimum in the report.
     if (content.design && content.optimum && content.optimum->alfa == content.design->analysis.alfa)
         content.design->fromSweep = true;
+    // The fields a student fills, and the date, as the report shows them.
+    const auto field = [&shown](const char* label) {
+        const auto found = shown.titleFields.find(label);
+        return found == shown.titleFields.end() ? std::string() : found->second;
+    };
+    content.identity = {field(kStudentLabel), field(kGroupLabel), field(kVariantLabel), field(kTeacherLabel), shown.course};
+    content.createdAt = field(kCreatedAtLabel);
     verification.answers = ReportAnswers(content);
-    verification.numbers = CompareNumbers(shown.tokens, HtmlTokens(BuildReport(content).Html()), shown.reorderWindow);
-    verification.result = verification.numbers.mismatches.empty() && verification.hashes.empty()
-                              ? ReportVerification::Result::Matches
-                              : ReportVerification::Result::Differs;
+    if (content.design) {
+        const float alfa = content.design->analysis.alfa;
+        verification.designAlfa = alfa;
+        const std::vector<ChartPoint>& swept = content.sweepChart.Series(kSweepErrorSeries);
+        verification.designSwept = std::any_of(swept.begin(), swept.end(),
+                                               [alfa](const ChartPoint& p) { return static_cast<float>(p.x) == alfa; });
+    }
+    const ReportDocument document = BuildReport(content);
+    verification.numbers = CompareNumbers(shown.tokens, HtmlTokens(document.Html()), shown.reorderWindow);
+    verification.alterations = ReportAlterations(shown, document, DrawReportCharts(content), content,
+                                                 !verification.numbers.mismatches.empty());
+    verification.result =
+        verification.numbers.mismatches.empty() && verification.hashes.empty() && verification.alterations.empty()
+            ? ReportVerification::Result::Matches
+            : ReportVerification::Result::Differs;
     return verification;
 }
 

@@ -18,11 +18,17 @@ struct ReportVerification {
     std::string reason;              // why the file could not be checked (Unreadable, NoAttachments)
     NumberComparison numbers;        // the report's numbers against the recomputation
     std::vector<std::string> hashes;  // an attachment whose SHA-256 is not the one printed, one line each
+    // How the file differs from the report the program writes for it (ReportAlterations), one line each.
+    std::vector<std::string> alterations;
     std::string student, group, variant;  // as the title block shows them
     // The answer table's figures of the report computed again from its
     // attachments (ReportAnswers), with the attached parameter file's SHA-256;
     // none when it could not be computed.
     std::optional<analysis::AnswerRow> answers;
+    // The alfa of the report's design, and whether the sweep plotted it;
+    // none when the report has no design.
+    std::optional<float> designAlfa;
+    bool designSwept = false;
 };
 
 // Reads the report (PDF or HTML), takes its attached parameter file and the

@@ -24,7 +24,7 @@ import report_reading as rr  # noqa: E402
 
 CLI = os.environ["MODALSYNTH_CLI"]
 HEADER = ("файл;итог;вариант по таблице;вариант на титуле;студент;группа;чисел;не совпадает;"
-          "не совпадает с таблицей;причины")
+          "не совпадает с таблицей;причины;сверено с")
 
 TEMPLATE = """[Data]
 x1=1
@@ -116,7 +116,7 @@ class VerifyAgainstAnswers(unittest.TestCase):
             variant = f"{number:02d}"
             self.assertEqual(row[:6], [report, "совпадает", variant, variant, f"Студент {number}", ""])
             self.assertGreater(int(row[6]), 100)
-            self.assertEqual(row[7:], ["0", "0", ""])
+            self.assertEqual(row[7:], ["0", "0", "", "оптимум"])
             self.assertIn(f"{report}: вариант {variant}, числа отчета совпадают с таблицей ответов", err)
 
     def test_the_title_blocks_variant_may_be_written_without_its_leading_zero(self):
