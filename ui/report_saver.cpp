@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QFileDialog>
 #include <QMessageBox>
 #include "ui/kept_inputs.h"
@@ -82,10 +83,22 @@ ReportSaver::ReportSaver(QWidget* window, std::unique_ptr<ReportDialogs> dialogs
 
 ReportSaver::~ReportSaver() = default;
 
-QString ReportSaver::DefaultName(std::optional<float> alfa)
+QString ReportSaver::DefaultName(std::optional<float> alfa, const modalsynth::ReportIdentity& identity)
 {
-    return QStringLiteral("modalsynth-report-alfa%1-%2.pdf")
-        .arg(alfa ? AlfaText(*alfa) : QStringLiteral("опт"), QDate::currentDate().toString(Qt::ISODate));
+    // A field as part of a file name: white space as "_", no folder separators
+    // or characters other systems refuse in names.
+    const auto part = [](const std::string& field) {
+        QString text = QString::fromStdString(field).simplified().replace(QChar(' '), QChar('_'));
+        text.remove(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|\x{0}-\x{1f}\x{7f}])")));
+        return text.left(60);
+    };
+    QString who;
+    if (const QString variant = part(identity.variant); !variant.isEmpty())
+        who += QStringLiteral("вариант") + variant + QChar('-');
+    if (const QString student = part(identity.student); !student.isEmpty())
+        who += student + QChar('-');
+    return QStringLiteral("modalsynth-report-%1alfa%2-%3.pdf")
+        .arg(who, alfa ? AlfaText(*alfa) : QStringLiteral("опт"), QDate::currentDate().toString(Qt::ISODate));
 }
 
 void ReportSaver::Save(report::ReportRequest request, std::optional<float> nameAlfa)
@@ -94,7 +107,7 @@ void ReportSaver::Save(report::ReportRequest request, std::optional<float> nameA
     if (!request.identity)
         return;
     const std::optional<std::filesystem::path> path =
-        dialogs_->AskReportPath(DefaultName(request.alfaGiven ? std::optional(request.design.alfa) : nameAlfa));
+        dialogs_->AskReportPath(DefaultName(request.alfaGiven ? std::optional(request.design.alfa) : nameAlfa, *request.identity));
     if (!path)
         return;
     const QString shownPath = ShownPath(*path);

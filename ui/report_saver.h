@@ -69,8 +69,11 @@ public:
     void Stop();
     void SetDialogs(std::unique_ptr<ReportDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
-    // The default file name: modalsynth-report-alfa<alfa>-<date>.pdf.
-    static QString DefaultName(std::optional<float> alfa);
+    // The default file name: modalsynth-report-alfa<alfa>-<date>.pdf, with
+    // the variant and the student before alfa when the title block names
+    // them ("modalsynth-report-вариант07-Иванов_И._И.-alfa13-…"), so that a
+    // teacher's folder of hand-ins sorts by variant and tells whose each is.
+    static QString DefaultName(std::optional<float> alfa, const modalsynth::ReportIdentity& identity = {});
 
 signals:
     // The report was written to `path`.

@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QCheckBox>
@@ -161,6 +162,17 @@ private:
     }
 
 private slots:
+    void theDefaultFileNameNamesTheVariantAndTheStudent()
+    {
+        const QString date = QDate::currentDate().toString(Qt::ISODate);
+        QCOMPARE(ReportSaver::DefaultName(13.0f, {"Иванов  И. И.", "АУ-21", "07", "", ""}),
+                 QStringLiteral("modalsynth-report-вариант07-Иванов_И._И.-alfa13-") + date + QStringLiteral(".pdf"));
+        // Nothing that would make a folder or a name other systems refuse.
+        QCOMPARE(ReportSaver::DefaultName(std::nullopt, {"a/b\\c:d*\"e\tf", "", "", "", ""}),
+                 QStringLiteral("modalsynth-report-abcde_f-alfaопт-") + date + QStringLiteral(".pdf"));
+        QCOMPARE(ReportSaver::DefaultName(7.5f), QStringLiteral("modalsynth-report-alfa7.5-") + date + QStringLiteral(".pdf"));
+    }
+
     void reportItemStandsLastBelowTheSeparatorWithCtrlR()
     {
         Open();
