@@ -249,6 +249,31 @@ class VariantIdentity(unittest.TestCase):
                 self.assertEqual(result.returncode, 64)
                 self.assertIn(reason, result.stderr.decode())
 
+    def test_answers_names_every_file_of_a_folder_it_cannot_read_and_says_which_it_follows(self):
+        folder = Path(tempfile.mkdtemp(dir=self.folder))
+        (folder / "вариант.txt").write_text(self.files[0].read_text())
+        (folder / "ссылка.txt").symlink_to(self.files[1])
+        (folder / "старые.txt").mkdir()
+        result = run("--csv", str(folder / "a.csv"), "answers", str(folder))
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        err = result.stderr.decode()
+        self.assertIn("ссылка.txt — символическая ссылка, прочитан файл", err)
+        self.assertIn("старые.txt — папка, а не файл параметров: пропущена", err)
+        with open(folder / "a.csv", newline="") as table:
+            self.assertEqual([r["values_sha256"] for r in csv.DictReader(table)],
+                             [self.rows[0]["values_sha256"], self.rows[1]["values_sha256"]])
+        for name, make, reason in (("битая.txt", lambda p: p.symlink_to(folder / "нет такого"), "битая.txt"),
+                                   ("канал.txt", os.mkfifo, "это не обычный файл")):
+            with self.subTest(name=name):
+                bad = Path(tempfile.mkdtemp(dir=self.folder))
+                (bad / "вариант.txt").write_text(self.files[0].read_text())
+                make(bad / name)
+                result = subprocess.run([CLI, "--csv", str(bad / "a.csv"), "answers", str(bad)], capture_output=True,
+                                        timeout=60)
+                self.assertEqual(result.returncode, 2, result.stderr.decode())
+                self.assertIn(reason, result.stderr.decode())
+                self.assertFalse((bad / "a.csv").exists())
+
     def test_text_fields_cannot_run_as_spreadsheet_formulas(self):
         folder = Path(tempfile.mkdtemp(dir=self.folder))
         formula = folder / "=HYPERLINK(1).txt"
