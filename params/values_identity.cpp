@@ -30,6 +30,16 @@ std::string ExactDecimal(float value)
     return text.substr(0, end) + text.substr(exponent);
 }
 
+// Whether the value is the key's default (a real as its stored 32-bit value).
+bool IsDefault(const ParameterSpec& spec, const ModelValue& value)
+{
+    if (const auto* real = std::get_if<float>(&value))
+        return *real == static_cast<float>(spec.defaultValue);
+    if (const auto* integer = std::get_if<std::int32_t>(&value))
+        return *integer == static_cast<std::int32_t>(spec.defaultValue);
+    return static_cast<double>(std::get<PoleForm>(value)) == spec.defaultValue;
+}
+
 std::string ValueText(const ParameterSpec& spec, const ModelValue& value)
 {
     if (const auto* real = std::get_if<float>(&value))
@@ -46,7 +56,10 @@ std::string CanonicalValuesText(const ModelParameters& model)
     std::string text;
     for (const ParameterSpec& spec : kParameterTable) {
         const ModelValue value = ValueInModel(spec, model);
-        if (std::holds_alternative<std::monostate>(value))
+        // A key that may be absent counts only when it is not its default, so
+        // that a key added to the table later leaves the files without it
+        // (and their identities) as they were.
+        if (std::holds_alternative<std::monostate>(value) || (spec.optional && IsDefault(spec, value)))
             continue;
         text += "[" + std::string(spec.section) + "] " + std::string(spec.key) + "=" + ValueText(spec, value) + "\n";
     }

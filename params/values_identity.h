@@ -10,7 +10,8 @@ namespace modalsynth {
 
 // The values a parameter file gives the model, one line "[section] key=value"
 // per key of the parameter table in its order, the report's identity
-// ([Report]) left out: a real as the exact decimal of its stored 32-bit
+// ([Report]) left out, and a key that may be absent ([Design]) left out
+// while it has its default: a real as the exact decimal of its stored 32-bit
 // value, an integer in decimal, a choice by its name. Two files that differ
 // only in line ends, comments, key order, [Report] or the spelling of a
 // number (0.01, 1e-2) give the same text; any value that differs changes it.

@@ -80,13 +80,12 @@ std::vector<std::string> HtmlAlterations(const ShownReport& shown, const ReportD
                                          const ReportCharts& charts, const ReportContent& content, bool numbersDiffer)
 {
     std::vector<std::string> lines;
+    const QString html = QString::fromUtf8(shown.bytes);
     for (const Forbidden& forbidden : kForbidden) {
         const QRegularExpression pattern(QString::fromUtf8(forbidden.pattern), QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch found = pattern.match(QString::fromUtf8(shown.bytes));
-        if (found.hasMatch())
+        if (const QRegularExpressionMatch found = pattern.match(html); found.hasMatch())
             lines.push_back(std::string("в отчете ") + forbidden.reason + ": " +
-                            Excerpt(found.captured(0).toStdString() +
-                                    QString::fromUtf8(shown.bytes).mid(found.capturedEnd(), 60).toStdString(), 0));
+                            Excerpt(html.mid(found.capturedStart(), 80).toStdString(), 0));
     }
     ReportCharts placeholders;
     for (const ReportChart chart : document.Charts())

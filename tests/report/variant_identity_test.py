@@ -44,7 +44,8 @@ tfinite=5
 course=ТАУ
 """
 
-# The reader's keys in its order: (section, key, kind, default).
+# The reader's keys in its order: (section, key, kind, default); the
+# [Design] keys may be absent and count only when they differ from their default.
 KEYS = [("Data", "x1", "real", 0.1), ("Data", "f0", "real", 0.1), ("Data", "Ku", "real", 0.1),
         ("Data", "Kf", "real", 0.1), ("Data", "part", "real", 0.1), ("Data", "u0", "real", 0.1),
         ("L1P", "a2", "real", 0.1), ("L1P", "a1", "real", 0.1), ("alfa", "alfa1", "real", 0.1),
@@ -91,13 +92,15 @@ def values_sha256(text):
     for section, key, kind, default in KEYS:
         given = values.get((section, key))
         if kind == "choice":
-            shown = given or default
+            shown, is_default = given or default, (given or default) == default
         elif kind == "integer":
             shown = str(int(given) if given else default)
+            is_default = shown == str(default)
         else:
-            taken = given if given is not None and (section != "Design" or custom) else default
-            shown = exact_decimal(float32(taken))
-        lines.append(f"[{section}] {key}={shown}\n")
+            taken = float32(given if given is not None and (section != "Design" or custom) else default)
+            shown, is_default = exact_decimal(taken), taken == float32(default)
+        if section != "Design" or not is_default:
+            lines.append(f"[{section}] {key}={shown}\n")
     return hashlib.sha256("".join(lines).encode()).hexdigest()
 
 
@@ -158,7 +161,9 @@ class VariantIdentity(unittest.TestCase):
             "report.txt": original + "student=Иванов И. И.\ngroup=АУ-21\n",
             "reordered.txt": reordered(original),
             "plain.txt": plain_spelling(original),
+            "binomial.txt": original + "[Design]\nform=binomial\nc2=5\n",
             "u0.txt": re.sub(r"(?m)^u0=.*$", "u0=" + changed_u0, original),
+            "itae.txt": original + "[Design]\nform=itae\n",
         }
         self.assertNotEqual(copies["plain.txt"], original)
         rows = self.answers_of(copies)
@@ -166,7 +171,7 @@ class VariantIdentity(unittest.TestCase):
             with self.subTest(copy=name):
                 expected = self.rows[0]["values_sha256"]
                 self.assertNotEqual(rows[name]["sha256"], self.rows[0]["sha256"])
-                if name == "u0.txt":
+                if name in ("u0.txt", "itae.txt"):
                     self.assertNotEqual(rows[name]["values_sha256"], expected)
                     self.assertEqual(rows[name]["values_sha256"], values_sha256(copies[name]))
                 else:
