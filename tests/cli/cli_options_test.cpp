@@ -93,7 +93,7 @@ TEST(CliOptions, VariantsTakeTemplatesInOrderAndAFirstNumberUpTo999)
         // 500 from each of two templates end at 1000.
         {{"--template", "a", "--template", "b", "--count", "500", "--seed", "0", "--out", "d", "variants"},
          "номер последнего варианта 1000 больше 999"},
-        {{"--template", "a", "--count", "2", "--first", "998", "--seed", "0", "--out", "d", "variants"},
+        {{"--template", "a", "--count", "2", "--first", "999", "--seed", "0", "--out", "d", "variants"},
          "номер последнего варианта 1000 больше 999"},
         {{"--first", "2", "sweep"}, "--template, --count, --first и --out бывают только у команды variants"},
         {{"--template"}, "у параметра --template нет значения"},
