@@ -367,19 +367,26 @@ class VariantsKeepTheirPromise(unittest.TestCase):
 
     def test_the_refusal_names_only_the_key_that_applies(self):
         never = self.template("never.txt", TEMPLATE.replace("u0=8..25", "u0=1e6"))
-        diverging = self.template("always-diverging.txt", DIVERGING.replace("alfa2=20..32 step 1", "alfa2=32")
-                                  .replace("a1=4e-1..8e-1", "a1=6e-1"))
-        for path, allowing, other in ((never, "allow_no_u0_crossing", "allow_divergence"),
-                                      (diverging, "allow_divergence", "allow_no_u0_crossing")):
+        diverging = DIVERGING.replace("alfa2=20..32 step 1", "alfa2=32").replace("a1=4e-1..8e-1", "a1=6e-1")
+        # Its sweeps complete or stop on their umax bound: only the Euler check refuses them.
+        slowly = self.template("always-diverging.txt", diverging)
+        # With three steps per part a run that diverges ends every sweep.
+        cut = self.template("always-cut.txt", diverging.replace("factor=10", "factor=3"))
+        for path, allowing, other, reason in (
+                (never, "allow_no_u0_crossing", "allow_divergence", "umax перебора не пересекает u0"),
+                (slowly, "allow_divergence", "allow_no_u0_crossing",
+                 "моделирование (не контур) расходится с alfa=28.500: спектральный радиус шага Эйлера больше 1"),
+                (cut, "allow_divergence", "allow_no_u0_crossing",
+                 "перебор оборван при alfa=21.000 — контур устойчив, расходится моделирование")):
             with self.subTest(path.name):
                 out = self.root / f"refused-{path.stem}"
                 refused = self.variants([path], 2, 1, out)
                 self.assertEqual(refused.returncode, 2)
                 message = refused.stderr.decode()
+                self.assertIn(f"последний — {reason}", message)
                 self.assertIn(f"(разрешить: [Variants] {allowing}=yes)\n", message)
                 self.assertNotIn(other, message)
                 self.assertFalse(out.exists())
-        self.assertIn("моделирование (не контур) расходится с alfa=28.500", refused.stderr.decode())
 
     def test_first_number_and_several_templates_number_on(self):
         first = self.template("first.txt", TEMPLATE)
