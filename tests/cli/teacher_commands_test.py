@@ -107,6 +107,26 @@ tfinite=1
 allow_no_u0_crossing=yes
 """
 
+# The shipped plant swept to 35 with 40 steps per part: e is smallest at
+# alfa=31 and umax crosses both u0 after it, so both have that optimum, with
+# the admissible alfa 31.5 and 32.
+ADMISSIBLE_ONLY = """[Data]
+x1=1
+Ku=2
+part=1e-2
+u0=160|170
+[L1P]
+a2=1e-2
+a1=2e-1
+[alfa]
+alfa1=5
+alfa2=35
+alfastep=5e-1
+[Model]
+factor=40
+tfinite=5
+"""
+
 REAL_KEYS = {"x1", "f0", "Ku", "Kf", "part", "u0", "a2", "a1", "alfa1", "alfa2", "alfastep", "c2", "c1"}
 
 
@@ -364,6 +384,15 @@ class VariantsKeepTheirPromise(unittest.TestCase):
                                   r"ответы .* те же, что у варианта \d\d\n")
         self.assertNotIn("allow_", message)
         self.assertFalse(many.exists())
+
+    def test_variants_differing_only_in_the_admissible_alfa_are_both_kept(self):
+        out = self.root / "admissible-only"
+        made = self.variants([self.template("admissible-only.txt", ADMISSIBLE_ONLY)], 2, 1, out)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        _, sweeps = self.sweeps(out)
+        figures = sorted(reported_figures(s) for s in sweeps)
+        self.assertEqual(figures[0][:6], figures[1][:6])
+        self.assertEqual([f[6] for f in figures], ["31.5", "32"])
 
     def test_the_refusal_names_only_the_key_that_applies(self):
         never = self.template("never.txt", TEMPLATE.replace("u0=8..25", "u0=1e6"))
