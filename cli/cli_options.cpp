@@ -10,7 +10,8 @@ namespace modalsynth::cli {
 namespace {
 
 // Why another option is refused with `variants`: the options it takes.
-constexpr const char* kVariantsOnly = "у команды variants есть только --template, --count, --first, --seed, --out и --strict";
+constexpr const char* kVariantsOnly =
+    "у команды variants есть только --template, --count, --first, --seed, --out и --strict";
 
 // A whole text as a number of type T ("." as the decimal point), or nothing.
 template <typename T>
@@ -65,18 +66,20 @@ std::optional<CliOptions> TakeVariantsOptions(CliOptions& options, const std::ve
     constexpr int kLastNumber = 999;  // three digits at most in the file names
     const std::optional<int> n = WholeNumber<int>(*count);
     if (!n || *n < 1 || *n > kLastNumber)
-        return reject("--count: нужно целое число от 1 до 999, а не «" + EscapedText(*count, 60) + "»");
+        return reject("--count: нужно целое число от 1 до " + std::to_string(kLastNumber) + ", а не «" +
+                      EscapedText(*count, 60) + "»");
     options.count = *n;
     if (first) {
         const std::optional<int> k = WholeNumber<int>(*first);
         if (!k || *k < 1 || *k > kLastNumber)
-            return reject("--first: нужно целое число от 1 до 999, а не «" + EscapedText(*first, 60) + "»");
+            return reject("--first: нужно целое число от 1 до " + std::to_string(kLastNumber) + ", а не «" +
+                          EscapedText(*first, 60) + "»");
         options.firstNumber = *k;
     }
-    const long long last =
-        options.firstNumber - 1LL + static_cast<long long>(options.count) * static_cast<long long>(options.templateFiles.size());
+    const long long last = options.firstNumber - 1LL + static_cast<long long>(options.count) *
+                                                           static_cast<long long>(options.templateFiles.size());
     if (last > kLastNumber)
-        return reject("номер последнего варианта " + std::to_string(last) + " больше 999");
+        return reject("номер последнего варианта " + std::to_string(last) + " больше " + std::to_string(kLastNumber));
     if (!(options.seed = WholeNumber<std::uint64_t>(*seed)))
         return reject("--seed: нужно целое число от 0 до " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
                       ", а не «" + EscapedText(*seed, 60) + "»");

@@ -34,8 +34,9 @@ std::optional<Refusal> SweepRefusal(const VariantTemplate& from, const ModelPara
 {
     if (!from.allowDivergence) {
         if (const std::optional<analysis::FailedRun> failed = analysis::RunThatEndedSweep(model, summary))
-            return Refusal{FormatLine("перебор оборван при alfa=%.3f — ", {failed->alfa}) + analysis::CauseText(*failed),
-                           kAllowDivergenceKey};
+            return Refusal{
+                FormatLine("перебор оборван при alfa=%.3f — ", {failed->alfa}) + analysis::CauseText(*failed),
+                kAllowDivergenceKey};
         const std::vector<float> swept = analysis::SweptAlfas(model);
         if (const std::optional<float> diverging = analysis::CheckEulerAlongSweep(model, swept).divergenceAlfa)
             return Refusal{FormatLine("моделирование (не контур) расходится с alfa=%.3f: спектральный радиус "

@@ -73,7 +73,8 @@ TEST(CliOptions, VariantsTakeTemplatesInOrderAndAFirstNumberUpTo999)
     EXPECT_EQ(two->firstNumber, 7);
     EXPECT_EQ(two->seed, 5u);
 
-    const auto one = ParseCliOptions({"--template", "a.txt", "--count", "999", "--seed", "0", "--out", "lab", "variants"});
+    const auto one =
+        ParseCliOptions({"--template", "a.txt", "--count", "999", "--seed", "0", "--out", "lab", "variants"});
     ASSERT_TRUE(one);
     EXPECT_EQ(one->count, 999);
     EXPECT_EQ(one->firstNumber, 1);

@@ -448,7 +448,8 @@ class VariantsKeepTheirPromise(unittest.TestCase):
         out = self.root / "three-digits"
         made = self.variants([fast], 3, 1, out, first=98)
         self.assertEqual(made.returncode, 0, made.stderr.decode())
-        self.assertEqual(sorted(f.name for f in out.iterdir()), ["variant-098.txt", "variant-099.txt", "variant-100.txt"])
+        self.assertEqual(sorted(f.name for f in out.iterdir()),
+                         ["variant-098.txt", "variant-099.txt", "variant-100.txt"])
         self.assertIn("[Report]\nvariant=098\n", (out / "variant-098.txt").read_text(encoding="utf-8"))
         most = self.root / "most"
         made = self.variants([fast], 999, 1, most)
