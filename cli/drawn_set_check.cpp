@@ -39,7 +39,7 @@ std::optional<Refusal> SweepRefusal(const VariantTemplate& from, const ModelPara
                 kAllowDivergenceKey};
         const std::vector<float> swept = analysis::SweptAlfas(model);
         if (const std::optional<float> diverging = analysis::CheckEulerAlongSweep(model, swept).divergenceAlfa)
-            return Refusal{FormatLine("моделирование (не контур) расходится с alfa=%.3f: спектральный радиус "
+            return Refusal{FormatLine("моделирование расходится с alfa=%.3f: спектральный радиус "
                                       "шага Эйлера больше 1",
                                       {*diverging}),
                            kAllowDivergenceKey};

@@ -404,7 +404,7 @@ class VariantsKeepTheirPromise(unittest.TestCase):
         for path, allowing, other, reason in (
                 (never, "allow_no_u0_crossing", "allow_divergence", "umax перебора не пересекает u0"),
                 (slowly, "allow_divergence", "allow_no_u0_crossing",
-                 "моделирование (не контур) расходится с alfa=28.500: спектральный радиус шага Эйлера больше 1"),
+                 "моделирование расходится с alfa=28.500: спектральный радиус шага Эйлера больше 1"),
                 (cut, "allow_divergence", "allow_no_u0_crossing",
                  "перебор оборван при alfa=21.000 — контур устойчив, расходится моделирование")):
             with self.subTest(path.name):
