@@ -9,6 +9,10 @@
 namespace modalsynth::cli {
 namespace {
 
+// Why another option is refused with `variants`: the options it takes.
+constexpr const char* kVariantsOnly =
+    "у команды variants есть только --template, --count, --first, --seed, --out и --strict";
+
 // A whole text as a number of type T ("." as the decimal point), or nothing.
 template <typename T>
 std::optional<T> WholeNumber(const std::string& text)
@@ -45,24 +49,37 @@ std::optional<std::string> TakeSpreadOptions(CliOptions& options, const std::opt
     return std::nullopt;
 }
 
-// The options of `variants`: all four given, nothing else.
+// The options of `variants`: the four needed, --first at will, nothing else.
 template <typename Reject>
 std::optional<CliOptions> TakeVariantsOptions(CliOptions& options, const std::vector<std::string>& positional,
                                               const std::optional<std::string>& seed,
-                                              const std::optional<std::string>& count, Reject reject)
+                                              const std::optional<std::string>& count,
+                                              const std::optional<std::string>& first, Reject reject)
 {
     if (positional.size() != 1)
         return reject("лишний аргумент «" + EscapedText(positional[1], 60) + "»");
-    if (!options.templateFile || !count || !seed || !options.outDir)
+    if (options.templateFiles.empty() || !count || !seed || !options.outDir)
         return reject("команде variants нужны --template FILE, --count N, --seed S и --out DIR");
     if (options.params || options.csv || options.json || options.png || options.svg || options.pdf || options.html ||
         options.envelopeCsv || options.saturate || options.student || options.group || options.variant)
-        return reject("у команды variants есть только --template, --count, --seed, --out и --strict");
-    constexpr int kMostVariants = 99;  // two digits in the file names
+        return reject(kVariantsOnly);
+    constexpr int kLastNumber = 999;  // three digits at most in the file names
     const std::optional<int> n = WholeNumber<int>(*count);
-    if (!n || *n < 1 || *n > kMostVariants)
-        return reject("--count: нужно целое число от 1 до 99, а не «" + EscapedText(*count, 60) + "»");
+    if (!n || *n < 1 || *n > kLastNumber)
+        return reject("--count: нужно целое число от 1 до " + std::to_string(kLastNumber) + ", а не «" +
+                      EscapedText(*count, 60) + "»");
     options.count = *n;
+    if (first) {
+        const std::optional<int> k = WholeNumber<int>(*first);
+        if (!k || *k < 1 || *k > kLastNumber)
+            return reject("--first: нужно целое число от 1 до " + std::to_string(kLastNumber) + ", а не «" +
+                          EscapedText(*first, 60) + "»");
+        options.firstNumber = *k;
+    }
+    const long long last = options.firstNumber - 1LL + static_cast<long long>(options.count) *
+                                                           static_cast<long long>(options.templateFiles.size());
+    if (last > kLastNumber)
+        return reject("номер последнего варианта " + std::to_string(last) + " больше " + std::to_string(kLastNumber));
     if (!(options.seed = WholeNumber<std::uint64_t>(*seed)))
         return reject("--seed: нужно целое число от 0 до " + std::to_string(std::numeric_limits<std::uint64_t>::max()) +
                       ", а не «" + EscapedText(*seed, 60) + "»");
@@ -80,7 +97,7 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return std::nullopt;
     };
     CliOptions options;
-    std::optional<std::string> spreadPercent, samples, seed, form, count, accept;
+    std::optional<std::string> spreadPercent, samples, seed, form, count, first, accept;
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -91,6 +108,12 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         if (arg == "--version") {
             options.command = Command::Version;
             return options;
+        }
+        if (arg == "--template") {  // the one option that may be given again: the templates in order
+            if (i + 1 >= args.size())
+                return reject("у параметра " + arg + " нет значения");
+            options.templateFiles.push_back(args[++i]);
+            continue;
         }
         std::optional<std::string>* target = arg == "--params" ? &options.params
                                              : arg == "--csv"  ? &options.csv
@@ -108,8 +131,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--variant" ? &options.variant
                                              : arg == "--designs" ? &options.designs
                                              : arg == "--form" ? &form
-                                             : arg == "--template" ? &options.templateFile
                                              : arg == "--count" ? &count
+                                             : arg == "--first" ? &first
                                              : arg == "--out" ? &options.outDir
                                              : arg == "--answers" ? &options.answersTable
                                              : arg == "--accept" ? &accept
@@ -137,8 +160,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     if (positional.empty())
         return reject("не указана команда");
     const std::string& command = positional[0];
-    if (command != "variants" && (options.templateFile || count || options.outDir))
-        return reject("--template, --count и --out бывают только у команды variants");
+    if (command != "variants" && (!options.templateFiles.empty() || count || first || options.outDir))
+        return reject("--template, --count, --first и --out бывают только у команды variants");
     if (command != "verify" && options.answersTable)
         return reject("--answers бывает только у команды verify");
     if (accept) {
@@ -155,8 +178,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
     }
     if (command == "variants") {
         if (spreadPercent || samples || form)
-            return reject("у команды variants есть только --template, --count, --seed, --out и --strict");
-        return TakeVariantsOptions(options, positional, seed, count, reject);
+            return reject(kVariantsOnly);
+        return TakeVariantsOptions(options, positional, seed, count, first, reject);
     }
     if (const std::optional<std::string> why = TakeSpreadOptions(options, spreadPercent, samples, seed))
         return reject(*why);

@@ -41,9 +41,12 @@ struct CliOptions {
     bool strict = false;
     // Answers: the parameter files and folders (each folder's *.txt files).
     std::vector<std::string> inputs;
-    // Variants: the template, how many files, the seed (in `seed`) and the folder written.
-    std::optional<std::string> templateFile, outDir;
+    // Variants: the templates in order, how many files from each, the first file's
+    // number, the seed (in `seed`) and the folder written.
+    std::vector<std::string> templateFiles;
+    std::optional<std::string> outDir;
     int count = 0;
+    int firstNumber = 1;
     std::vector<std::string> reportFiles;  // Verify: the reports to check
     std::optional<std::string> answersTable;  // Verify: the answer table (answers --csv) to check them against
     AcceptedAlfa accept = AcceptedAlfa::OptimumOrAdmissible;  // Verify with a table: --accept
@@ -59,7 +62,7 @@ inline constexpr const char* kUsage =
     "                      [--seed S]] [--student NAME] [--group G] [--variant V] [--designs FILE] report [ALFA]\n"
     "       modalsynth-cli [--params FILE] [--csv FILE] [--json FILE] forms\n"
     "       modalsynth-cli [--strict] --csv FILE [--json FILE] answers FILE|DIR...\n"
-    "       modalsynth-cli --template FILE --count N --seed S --out DIR variants\n"
+    "       modalsynth-cli (--template FILE)... --count N [--first K] --seed S --out DIR variants\n"
     "       modalsynth-cli verify REPORT...\n"
     "       modalsynth-cli verify --answers TABLE [--accept optimum|admissible|any-swept] REPORT...\n"
     "       modalsynth-cli --help\n"
@@ -80,7 +83,10 @@ inline constexpr const char* kUsage =
     "                     custom one) side by side: each one's sweep optimum, exact u0 limit,\n"
     "                     and e, umax, overshoot, 5 % settling, true degree of stability there\n"
     "  answers FILE|DIR...  one CSV row (and JSON object) of answers per parameter file (a folder: its *.txt)\n"
-    "  variants           N parameter files variant-01.txt... from a template whose values may be ranges\n"
+    "  variants           N parameter files variant-01.txt... from each template, whose values may be\n"
+    "                     ranges; a set whose sweep diverges or is cut short, or never crosses u0, is\n"
+    "                     drawn again unless the template's [Variants] allows it, and so is a set\n"
+    "                     whose answers print the same as another's\n"
     "  verify REPORT...   check reports (PDF or HTML written by report) against the parameter\n"
     "                     file and design.json they carry: the design and the sweep are computed\n"
     "                     again and every number shown is compared; standard output gets one\n"
@@ -110,7 +116,10 @@ inline constexpr const char* kUsage =
     "                     16 corners and N samples (--samples, default 200) from seed S\n"
     "                     (--seed, default 17); --envelope-csv FILE writes t,y_min,y_max,u_min,u_max\n"
     "  --strict           every command: a parameter value that is not read is an error (status 2)\n"
-    "  --template FILE, --count N, --seed S, --out DIR  variants: the template, N, the seed, the folder\n"
+    "  --template FILE, --count N, --seed S, --out DIR  variants: the template (several: one set\n"
+    "                     numbered on, in the order given), N files from each, the seed, the folder\n"
+    "  --first K          variants: the first file's number (default 1; the last one at most 999),\n"
+    "                     every number zero-padded to the largest one's digits, at least two\n"
     "  --png FILE         the chart as a PNG picture (sweep: 742 x 337)\n"
     "  --svg FILE         the chart as an SVG picture\n"
     "  --pdf FILE         report: the report as PDF (A4, the parameter file and the JSON attached)\n"

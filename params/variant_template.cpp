@@ -240,8 +240,8 @@ std::string TemplateValue::Text(std::uint64_t index) const
 TemplateReading ReadVariantTemplate(const std::string& text, std::string_view separator)
 {
     VariantTemplate read;
-    read.allowNoU0Crossing = Allowed(text, "allow_no_u0_crossing");
-    read.allowDivergence = Allowed(text, "allow_divergence");
+    read.allowNoU0Crossing = Allowed(text, kAllowNoU0CrossingKey);
+    read.allowDivergence = Allowed(text, kAllowDivergenceKey);
     read.text = WithoutVariantsSection(text);
     for (const ParameterSpec& spec : kParameterTable) {
         if (spec.kind == ParameterSpec::Kind::Text)

@@ -7,16 +7,22 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A template of lab variants: a parameter file whose values may be ranges
 // ("Ku=1..5 step 0.5"; without a step, one of about a hundred values of the
 // range: its width's leading decimal place two places finer), or lists
 // ("form=binomial|itae", "Ku=1|2|5"). Numbers read with a point or the
-// regional separator. Its section [Variants] says what a drawn set may do:
-// allow_no_u0_crossing=yes (a sweep whose umax never crosses u0),
-// allow_divergence=yes (a sweep ended early by a run that does not complete).
+// regional separator. Its section [Variants] says what a drawn set may do
+// (yes, 1 or true allows it): the keys below.
 namespace modalsynth {
+
+// A sweep whose umax never crosses u0.
+inline constexpr std::string_view kAllowNoU0CrossingKey = "allow_no_u0_crossing";
+// A sweep that diverges or is cut short: the Euler simulation diverging at a
+// swept alfa, or a run that does not complete ending the sweep before alfa2.
+inline constexpr std::string_view kAllowDivergenceKey = "allow_divergence";
 
 // A decimal number m·10^e, exact.
 struct DecimalValue {

@@ -62,5 +62,51 @@ TEST(CliOptions, RejectsWhatIsNotACommandAndSaysWhy)
     }
 }
 
+TEST(CliOptions, VariantsTakeTemplatesInOrderAndAFirstNumberUpTo999)
+{
+    const auto two = ParseCliOptions({"--template", "a.txt", "--count", "3", "--seed", "5", "--template", "b.txt",
+                                      "--out", "lab", "--first", "7", "variants"});
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->command, Command::Variants);
+    EXPECT_EQ(two->templateFiles, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(two->count, 3);
+    EXPECT_EQ(two->firstNumber, 7);
+    EXPECT_EQ(two->seed, 5u);
+
+    const auto one =
+        ParseCliOptions({"--template", "a.txt", "--count", "999", "--seed", "0", "--out", "lab", "variants"});
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->count, 999);
+    EXPECT_EQ(one->firstNumber, 1);
+    const auto last = ParseCliOptions({"--template", "a", "--count", "1", "--first", "999", "--seed", "0", "--out", "d",
+                                       "variants"});
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->firstNumber, 999);
+
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;
+    } cases[] = {
+        {{"--template", "a", "--count", "1000", "--seed", "0", "--out", "d", "variants"},
+         "--count: нужно целое число от 1 до 999, а не «1000»"},
+        {{"--template", "a", "--count", "1", "--first", "0", "--seed", "0", "--out", "d", "variants"},
+         "--first: нужно целое число от 1 до 999, а не «0»"},
+        // 500 from each of two templates end at 1000.
+        {{"--template", "a", "--template", "b", "--count", "500", "--seed", "0", "--out", "d", "variants"},
+         "номер последнего варианта 1000 больше 999"},
+        {{"--template", "a", "--count", "2", "--first", "999", "--seed", "0", "--out", "d", "variants"},
+         "номер последнего варианта 1000 больше 999"},
+        {{"--first", "2", "sweep"}, "--template, --count, --first и --out бывают только у команды variants"},
+        {{"--template"}, "у параметра --template нет значения"},
+        {{"--template", "a", "--count", "1", "--first", "1", "--first", "2", "--seed", "0", "--out", "d", "variants"},
+         "параметр --first указан дважды"},
+    };
+    for (const auto& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(ParseCliOptions(c.args, &reason)) << c.reason;
+        EXPECT_EQ(reason, c.reason);
+    }
+}
+
 }  // namespace
 }  // namespace modalsynth::cli

@@ -4,7 +4,9 @@ seed, then the answer table of those files, each row checked against what the
 single commands (sweep --json, margins --csv, response --json, forms --json)
 print for the same file, and against hashlib's SHA-256. The same seed gives
 the same files, and the files give the same answers under a decimal point and
-a decimal comma."""
+a decimal comma. Drawn variants keep the template's promise, re-checked with
+sweep --json: no sweep diverges or is cut short, each crosses u0, no two
+print the same reported figures."""
 import csv
 import hashlib
 import json
@@ -14,6 +16,7 @@ import re
 import subprocess
 import tempfile
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 CLI = os.path.abspath(os.environ["MODALSYNTH_CLI"])
 COMMA = "ru_RU.UTF-8"
@@ -40,6 +43,88 @@ tfinite=5
 form=binomial|itae
 [Report]
 course=ТАУ
+"""
+
+# About half of these draws diverge: alfa2 reaches beyond 28.5, where the
+# Euler simulation of these plants diverges, and a sweep over such alfa values
+# often still completes or stops on its umax bound, with no run that failed.
+DIVERGING = """[Data]
+x1=1
+Ku=1..5
+part=1e-2
+u0=8..25
+[L1P]
+a2=5e-2
+a1=4e-1..8e-1
+[alfa]
+alfa1=1
+alfa2=20..32 step 1
+alfastep=5e-1
+[Model]
+factor=10
+tfinite=8
+[Design]
+form=binomial|itae
+"""
+
+# Only u0 is drawn: a handful of sets print different answers, the others
+# repeat one of them (umax crosses u0 between the same two swept alfa values).
+U0_ONLY = """[Data]
+x1=1
+Ku=2
+part=1e-2
+u0=8..25
+[L1P]
+a2=5e-2
+a1=6e-1
+[alfa]
+alfa1=1
+alfa2=25
+alfastep=5e-1
+[Model]
+factor=10
+tfinite=8
+"""
+
+# Fast to sweep (two swept alfa values, one second), a thousand sets of
+# different answers.
+FAST = """[Data]
+x1=1
+Ku=1..100 step 1e-3
+part=1e-2
+u0=10
+[L1P]
+a2=5e-2
+a1=6e-1
+[alfa]
+alfa1=5
+alfa2=6
+alfastep=5e-1
+[Model]
+factor=10
+tfinite=1
+[Variants]
+allow_no_u0_crossing=yes
+"""
+
+# The shipped plant swept to 35 with 40 steps per part: e is smallest at
+# alfa=31 and umax crosses both u0 after it, so both have that optimum, with
+# the admissible alfa 31.5 and 32.
+ADMISSIBLE_ONLY = """[Data]
+x1=1
+Ku=2
+part=1e-2
+u0=160|170
+[L1P]
+a2=1e-2
+a1=2e-1
+[alfa]
+alfa1=5
+alfa2=35
+alfastep=5e-1
+[Model]
+factor=40
+tfinite=5
 """
 
 REAL_KEYS = {"x1", "f0", "Ku", "Kf", "part", "u0", "a2", "a1", "alfa1", "alfa2", "alfastep", "c2", "c1"}
@@ -209,6 +294,176 @@ class TeacherCommands(unittest.TestCase):
         done = run(["--csv", str(self.files[0]), "answers", str(self.variants)])
         self.assertEqual(done.returncode, 64)
         self.assertIn("variant=01", self.files[0].read_text(encoding="utf-8"))
+
+
+def sweep_of(path, out):
+    """sweep --json of a parameter file."""
+    done = run(["--params", str(path), "--json", str(out), "sweep"])
+    assert done.returncode == 0, done.stderr.decode()
+    return json.loads(out.read_text(encoding="utf-8"))
+
+
+def reported_figures(sweep):
+    """What a student reports, printed with the answer table's 9 significant
+    digits: optimum alfa, Ke, b2, b1, e and umax there, admissible alfa."""
+    optimum = sweep["optimum"]
+    point = next(p for p in sweep["points"] if p["alfa"] == optimum["alfa"])
+    admissible = sweep["admissible"]
+    figures = (optimum["alfa"], optimum["Ke"], optimum["b2"], optimum["b1"], point["e"], point["umax"],
+               admissible["alfa"] if admissible else None)
+    return tuple("" if f is None else f"{f:.9g}" for f in figures)
+
+
+class VariantsKeepTheirPromise(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory()
+        cls.root = Path(cls.dir.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.cleanup()
+
+    def template(self, name, text):
+        path = self.root / name
+        path.write_text(text, encoding="utf-8")
+        return path
+
+    def variants(self, templates, count, seed, out, first=None):
+        args = [a for t in templates for a in ("--template", str(t))]
+        args += ["--count", str(count), "--seed", str(seed), "--out", str(out)]
+        return run(args + (["--first", str(first)] if first else []) + ["variants"])
+
+    def sweeps(self, folder):
+        """sweep --json of every file of the folder, two at a time."""
+        files = sorted(folder.iterdir())
+        sweeps_dir = self.root / f"sweeps-{folder.name}"
+        sweeps_dir.mkdir()
+        with ThreadPoolExecutor(2) as pool:
+            return files, list(pool.map(lambda f: sweep_of(f, sweeps_dir / (f.stem + ".json")), files))
+
+    def test_two_hundred_variants_neither_diverge_nor_are_cut_short_nor_repeat(self):
+        out = self.root / "two-hundred"
+        made = self.variants([self.template("diverging.txt", DIVERGING)], 200, 3, out)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        files, sweeps = self.sweeps(out)
+        self.assertEqual([f.name for f in files], [f"variant-{n:03d}.txt" for n in range(1, 201)])
+        for path, sweep in zip(files, sweeps):
+            with self.subTest(path.name):
+                self.assertIsNone(sweep["euler_divergence_alfa"])
+                self.assertIsNone(sweep["failed_run"])
+                self.assertTrue(all(p["completed"] for p in sweep["points"]))
+                self.assertTrue(sweep["u0_exceeded"])
+                self.assertIsNotNone(sweep["u0_limit_alfa"])
+        figures = [reported_figures(s) for s in sweeps]
+        self.assertEqual(len(set(figures)), 200)
+
+        # Allowed, the same template gives sweeps whose simulation diverges
+        # with no run that ended them: the sets refused above.
+        allowed = self.root / "allowed"
+        made = self.variants([self.template("allowed.txt", DIVERGING + "[Variants]\nallow_divergence=yes\n")], 40, 3,
+                             allowed)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        _, sweeps = self.sweeps(allowed)
+        self.assertTrue(any(s["euler_divergence_alfa"] is not None and s["failed_run"] is None for s in sweeps))
+
+    def test_variants_differing_only_in_u0_print_different_answers(self):
+        u0_only = self.template("u0-only.txt", U0_ONLY)
+        out = self.root / "u0-only"
+        made = self.variants([u0_only], 6, 1, out)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        files, sweeps = self.sweeps(out)
+        self.assertEqual(len({f.read_text(encoding="utf-8").split("[Report]")[0] for f in files}), 6)
+        self.assertEqual(len({reported_figures(s) for s in sweeps}), 6)
+        # Forty cannot all differ: refused, nothing written, no [Variants] key offered.
+        many = self.root / "u0-only-many"
+        refused = self.variants([u0_only], 40, 1, many)
+        self.assertEqual(refused.returncode, 2)
+        message = refused.stderr.decode()
+        self.assertRegex(message, r"Вариант \d\d: 100 наборов из шаблона .*u0-only\.txt отклонены, последний — "
+                                  r"ответы .* те же, что у варианта \d\d\n")
+        self.assertNotIn("allow_", message)
+        self.assertFalse(many.exists())
+
+    def test_variants_differing_only_in_the_admissible_alfa_are_both_kept(self):
+        out = self.root / "admissible-only"
+        made = self.variants([self.template("admissible-only.txt", ADMISSIBLE_ONLY)], 2, 1, out)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        _, sweeps = self.sweeps(out)
+        figures = sorted(reported_figures(s) for s in sweeps)
+        self.assertEqual(figures[0][:6], figures[1][:6])
+        self.assertEqual([f[6] for f in figures], ["31.5", "32"])
+
+    def test_the_refusal_names_only_the_key_that_applies(self):
+        never = self.template("never.txt", TEMPLATE.replace("u0=8..25", "u0=1e6"))
+        diverging = DIVERGING.replace("alfa2=20..32 step 1", "alfa2=32").replace("a1=4e-1..8e-1", "a1=6e-1")
+        # Its sweeps complete or stop on their umax bound: only the Euler check refuses them.
+        slowly = self.template("always-diverging.txt", diverging)
+        # With three steps per part a run that diverges ends every sweep.
+        cut = self.template("always-cut.txt", diverging.replace("factor=10", "factor=3"))
+        for path, allowing, other, reason in (
+                (never, "allow_no_u0_crossing", "allow_divergence", "umax перебора не пересекает u0"),
+                (slowly, "allow_divergence", "allow_no_u0_crossing",
+                 "моделирование расходится с alfa=28.500: спектральный радиус шага Эйлера больше 1"),
+                (cut, "allow_divergence", "allow_no_u0_crossing",
+                 "перебор оборван при alfa=21.000 — контур устойчив, расходится моделирование")):
+            with self.subTest(path.name):
+                out = self.root / f"refused-{path.stem}"
+                refused = self.variants([path], 2, 1, out)
+                self.assertEqual(refused.returncode, 2)
+                message = refused.stderr.decode()
+                self.assertIn(f"последний — {reason}", message)
+                self.assertIn(f"(разрешить: [Variants] {allowing}=yes)\n", message)
+                self.assertNotIn(other, message)
+                self.assertFalse(out.exists())
+
+    def test_first_number_and_several_templates_number_on(self):
+        first = self.template("first.txt", TEMPLATE)
+        second = self.template("second.txt", TEMPLATE.replace("; a lab's template", "; the second template"))
+        alone = self.root / "alone"
+        self.assertEqual(self.variants([first], 3, 29, alone).returncode, 0)
+        both = self.root / "both"
+        made = self.variants([first, second], 3, 29, both, first=8)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        self.assertEqual(made.stdout.decode(), f"Записано вариантов: 6 в папку {both}\n")
+        files = sorted(both.iterdir())
+        self.assertEqual([f.name for f in files], [f"variant-{n:02d}.txt" for n in range(8, 14)])
+        for number, path in enumerate(files, 8):
+            text = path.read_text(encoding="utf-8")
+            self.assertIn(f"\nvariant={number:02d}\n", text)
+            self.assertIn("; a lab's template\n" if number < 11 else "; the second template\n", text)
+        # The first template's draws are those it makes alone from 01, but for the number.
+        for number, (path, alone_path) in enumerate(zip(files[:3], sorted(alone.iterdir())), 1):
+            self.assertEqual(path.read_text(encoding="utf-8"),
+                             alone_path.read_text(encoding="utf-8").replace(f"variant={number:02d}\n",
+                                                                             f"variant={number + 7:02d}\n"))
+        # A set is written whole or not at all: the second template refused, nothing of the first written.
+        never = self.template("never-second.txt", TEMPLATE.replace("u0=8..25", "u0=1e6"))
+        nothing = self.root / "nothing"
+        self.assertEqual(self.variants([first, never], 3, 29, nothing).returncode, 2)
+        self.assertFalse(nothing.exists())
+
+    def test_numbers_are_zero_padded_to_the_largest(self):
+        fast = self.template("fast.txt", FAST)
+        out = self.root / "three-digits"
+        made = self.variants([fast], 3, 1, out, first=98)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        self.assertEqual(sorted(f.name for f in out.iterdir()),
+                         ["variant-098.txt", "variant-099.txt", "variant-100.txt"])
+        self.assertIn("[Report]\nvariant=098\n", (out / "variant-098.txt").read_text(encoding="utf-8"))
+        most = self.root / "most"
+        made = self.variants([fast], 999, 1, most)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        files = sorted(most.iterdir())
+        self.assertEqual([f.name for f in files], [f"variant-{n:03d}.txt" for n in range(1, 1000)])
+        self.assertTrue(files[-1].read_text(encoding="utf-8").endswith("[Report]\nvariant=999\n"))
+        # Among 999 draws of 99001 values of Ku two are almost surely equal (the
+        # birthday bound), and so are their answers: one of them was drawn again.
+        ku = [re.search(r"^Ku=(.*)$", f.read_text(encoding="utf-8"), re.M).group(1) for f in files]
+        self.assertEqual(len(set(ku)), 999)
+        refused = self.variants([fast], 1000, 1, self.root / "too-many")
+        self.assertEqual(refused.returncode, 64)
+        self.assertIn("--count: нужно целое число от 1 до 999, а не «1000»", refused.stderr.decode())
 
 
 if __name__ == "__main__":
