@@ -72,10 +72,13 @@ TEST_F(SweepJson, StudentFileHasThePointsTheOptimumTheLimitsAndTheParameters)
     std::vector<std::string> keys;
     for (const auto& [key, value] : sweep.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"admissible", "e_minimum_at_range_end", "euler_divergence_alfa",
+    // The sweep stops at a diverging run before alfa2: it is cut short, as its failed run says.
+    EXPECT_EQ(keys, (std::vector<std::string>{"admissible", "cut_short", "e_minimum_at_range_end", "euler_divergence_alfa",
                                               "failed_run", "optimum", "optimum_exceeds_u0", "optimum_umax",
                                               "parameter_file", "parameters", "points", "u0_exceeded",
                                               "u0_limit_alfa"}));
+    EXPECT_EQ(sweep["cut_short"],
+              (json{{"alfa", sweep["failed_run"]["alfa"]}, {"reason", sweep["failed_run"]["cause"]}}));
 
     // One point per swept alfa: 2, 2.25, ... 19.75 (each exact in 32 bits).
     const json& points = sweep["points"];
