@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/closed_loop_poles.h"
 
+#include "analysis/four_digits.h"
 #include "analysis/portable_math.h"
 #include "model/coefficients.h"
 #include "model/exceptions.h"
@@ -188,9 +189,9 @@ std::optional<double> SearchStabilityBoundary(const ModelParameters& model)
             const double middle = (low + high) / 2;
             (unstable(middle) ? high : low) = middle;
         }
-        // Four significant digits.
-        const double unit = portable::Pow(10.0, std::floor(portable::Log10(high)) - 3);
-        return std::round(high / unit) * unit;
+        // Four significant digits, as the decimal they form.
+        const int exponent = static_cast<int>(std::floor(portable::Log10(high))) - 3;
+        return FourDigits{std::lround(high / portable::Pow(10.0, exponent)), exponent}.Value();
     }
     return std::nullopt;
 }

@@ -145,6 +145,11 @@ std::optional<FailedRun> RunThatEndedSweep(const ModelParameters& model, const S
     return FailedRun{*next, report.failureCause, report.fault ? report.end : std::string()};
 }
 
+bool StoppedOnUmaxBound(const ModelParameters& model, const SweepSummary& summary)
+{
+    return summary.last && summary.last->umax > kSweepControlStopBound && NextSweptAlfa(model, summary);
+}
+
 bool MinimumAtRangeEnd(const ModelParameters& model, const SweepSummary& summary)
 {
     return summary.last && summary.optimum && *summary.optimum == *summary.last &&
@@ -152,16 +157,14 @@ bool MinimumAtRangeEnd(const ModelParameters& model, const SweepSummary& summary
 }
 
 std::vector<std::string> SweepWarnings(const ModelParameters& model, const SweepSummary& summary,
-                                       const std::optional<FailedRun>& failedRun,
+                                       const std::optional<std::string>& cutShortLine,
                                        std::optional<double> u0LimitAlfa)
 {
     std::vector<std::string> lines;
     if (summary.optimumBeyondU0)
         lines.push_back(BeyondU0Line(summary, u0LimitAlfa));
-    if (failedRun)
-        lines.push_back(FormatLine("Внимание: перебор оборван при alfa=%.3f: расчет не дошел до tfinite — ",
-                                   {failedRun->alfa}) +
-                        CauseText(*failedRun));
+    if (cutShortLine)
+        lines.push_back(*cutShortLine);
     if (summary.largestUmax && !summary.firstBeyond)
         lines.push_back(FormatLine("Внимание: umax ни при одном alfa перебора не превысил u0=%.3f "
                                    "(наибольший umax=%.3f при alfa=%.3f): ограничение не повлияло на alfaопт",

@@ -87,16 +87,20 @@ std::optional<FailedRun> RunThatEndedSweep(const ModelParameters& model, const S
 std::string CauseText(const FailedRun& run);
 const char* FailureCauseKey(const FailedRun& run);
 
+// Whether the sweep stopped on its umax bound with alfa values of its range left.
+bool StoppedOnUmaxBound(const ModelParameters& model, const SweepSummary& summary);
+
 // Whether the sweep went through its whole range and e is smallest at its
 // last value, which is the optimum: a wider range may hold a better one.
 bool MinimumAtRangeEnd(const ModelParameters& model, const SweepSummary& summary);
 
 // The Russian warnings on a sweep's result, one line each, in this order:
 // the optimum beyond u0 (with the admissible point and the exact limit
-// `u0LimitAlfa` when known), the failed run that ended the sweep, umax never
-// above u0, the minimum of e at the range's last value. Empty when none applies.
+// `u0LimitAlfa` when known), the line of a sweep cut short (SweepCutShort),
+// umax never above u0, the minimum of e at the range's last value. Empty when
+// none applies.
 std::vector<std::string> SweepWarnings(const ModelParameters& model, const SweepSummary& summary,
-                                       const std::optional<FailedRun>& failedRun,
+                                       const std::optional<std::string>& cutShortLine,
                                        std::optional<double> u0LimitAlfa);
 
 // A value with four significant digits, without exponent ("11.69", "8.434", "12.00").

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/u0_limit.h"
 
+#include "analysis/four_digits.h"
 #include "model/coefficients.h"
 #include "model/exceptions.h"
 #include "model/step_response.h"
@@ -16,23 +17,6 @@ namespace {
 // How many four-digit values below the bisection's lower end are run at most
 // before the last swept alfa within the limit is taken instead.
 constexpr int kMostStepsDown = 1000;
-
-// A decimal of four significant digits, digits·10^exponent with digits
-// from 1000 to 9999.
-struct FourDigits {
-    long digits;
-    int exponent;
-
-    // The double nearest to it, so that it prints as "11.69".
-    double Value() const
-    {
-        char text[32];
-        std::snprintf(text, sizeof text, "%lde%d", digits, exponent);
-        return std::strtod(text, nullptr);
-    }
-    // The next smaller one.
-    FourDigits Below() const { return digits > 1000 ? FourDigits{digits - 1, exponent} : FourDigits{9999, exponent - 1}; }
-};
 
 // The largest four-digit decimal not above `value` (> 0).
 FourDigits FourDigitsDown(double value)

@@ -6,11 +6,12 @@
 #include "engine/failure_reason.h"
 #include "output/exit_error.h"
 #include "params/number_text.h"
-#include "params/parameter_warnings.h"
+#include "params/values_not_from_file.h"
 #include "model/pole_pattern.h"
 #include "params/shortest_text.h"
 
 #include <exception>
+#include <map>
 #include <iostream>
 
 namespace modalsynth::cli {
@@ -32,15 +33,27 @@ bool AcceptDesignAlfa(float alfa, const std::string& typed)
     return false;
 }
 
-void RefuseUnreadValues(const ParameterSnapshot& snapshot)
+void RefuseValuesNotFromFile(const ParameterSnapshot& snapshot, const std::string& linePrefix)
 {
-    std::string keys;
-    for (const UnreadValue& unread : FindUnreadValues(snapshot, DecimalSeparator()))
-        keys += (keys.empty() ? "" : ", ") + ("[" + std::string(unread.spec->section) + "] " +
-                                              std::string(unread.spec->key));
-    if (!keys.empty())
-        throw ExitError(kExitError, "--strict: в файле «" + EscapedText(snapshot.file.string()) +
-                                        "» не прочитаны значения: " + keys);
+    using Kind = NotFromFile::Kind;
+    std::map<Kind, std::string> listed;
+    for (const NotFromFile& item : ValuesNotFromFile(snapshot, DecimalSeparator())) {
+        // An unread value's line is among the warnings already written.
+        if (item.kind != Kind::Unread)
+            std::cerr << linePrefix << item.line << '\n';
+        std::string& names = listed[item.kind];
+        names += (names.empty() ? "" : ", ") + item.what;
+    }
+    if (listed.empty())
+        return;
+    // One line for each kind, the values not read last.
+    const std::string head = "--strict: в файле «" + EscapedText(snapshot.file.string()) + "» ";
+    std::string message;
+    for (const auto& [kind, words] : {std::pair(Kind::Absent, "нет значений: "), std::pair(Kind::Skipped, "пропущены строки: "),
+                                      std::pair(Kind::Unread, "не прочитаны значения: ")})
+        if (listed.contains(kind))
+            message += (message.empty() ? "" : "\n") + head + words + listed[kind];
+    throw ExitError(kExitError, message);
 }
 
 void StopOnParameterFault(const ModelParameters& model, float firstAlfa, const std::filesystem::path& file)

@@ -22,10 +22,13 @@ bool AcceptDesignAlfa(float alfa, const std::string& typed);
 // incomputable, as the sweep stops on them), one line on standard error
 // names the fault, the plant's values and the parameter file, and the fault is thrown (status 2).
 // Returns when they compute (the results failed for another reason).
-// With --strict: a value of the text that is present but not read (its
-// warning already on standard error) is an error naming every such key
-// (status 2).
-void RefuseUnreadValues(const ParameterSnapshot& snapshot);
+// With --strict: anything the command does not take from the file
+// (ValuesNotFromFile) is an error (status 2). Each item has its line on
+// standard error (an unread value's is its warning, already written), and
+// the error names them all, one line for each kind: keys without a value,
+// lines skipped, values not read. Each line starts with `linePrefix`, as the
+// command's warnings do.
+void RefuseValuesNotFromFile(const ParameterSnapshot& snapshot, const std::string& linePrefix = "");
 
 void StopOnParameterFault(const ModelParameters& model, float firstAlfa, const std::filesystem::path& file);
 

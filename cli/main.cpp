@@ -68,7 +68,7 @@ int Run(const cli::CliOptions& options)
         for (const std::string& warning : ParameterWarnings(snapshot, DecimalSeparator()))
             std::cerr << warning << '\n';
         if (context.options.strict)
-            cli::RefuseUnreadValues(snapshot);
+            cli::RefuseValuesNotFromFile(snapshot);
     };
 
     switch (options.command) {

@@ -75,10 +75,11 @@ int RunAnswers(const CliOptions& options)
     std::vector<std::shared_ptr<const ParameterSnapshot>> snapshots;
     for (const std::filesystem::path& file : files) {
         snapshots.push_back(std::make_shared<const ParameterSnapshot>(ReadParameterSnapshot(file)));
+        const std::string linePrefix = ShownPath(file.string()) + ": ";
         for (const std::string& warning : ParameterWarnings(*snapshots.back(), DecimalSeparator()))
-            std::cerr << ShownPath(file.string()) << ": " << warning << '\n';
+            std::cerr << linePrefix << warning << '\n';
         if (options.strict)
-            RefuseUnreadValues(*snapshots.back());
+            RefuseValuesNotFromFile(*snapshots.back(), linePrefix);
     }
     std::vector<analysis::AnswerRow> rows(files.size());
     analysis::ParallelFor(files.size(), AvailableCores(), [&](std::size_t i, unsigned) {

@@ -4,6 +4,7 @@
 // PDF and HTML, laid out by the picture module. Standard error warns about the
 // sweep's result as `sweep` does.
 #include "cli/command.h"
+#include "analysis/sweep_cut_short.h"
 #include "cli/command_line_alfa.h"
 
 #include "output/exit_error.h"
@@ -79,9 +80,11 @@ int RunReport(CommandContext& context)
     WarnAboutRunLength(content.model);
     const analysis::SweepSummary& summary = content.summary;
     StderrMessages warnings;
-    for (const std::string& line : analysis::SweepWarnings(content.model, summary,
-                                                           analysis::RunThatEndedSweep(content.model, summary),
-                                                           content.checks.u0LimitAlfa))
+    const std::optional<analysis::CutShort> cutShort = analysis::SweepCutShort(
+        content.model, summary, analysis::RunThatEndedSweep(content.model, summary), content.checks.euler);
+    for (const std::string& line :
+         analysis::SweepWarnings(content.model, summary, cutShort ? std::optional(cutShort->line) : std::nullopt,
+                                 content.checks.u0LimitAlfa))
         warnings.ShowMessage(line);
     const pictures::ReportFiles files =
         context.pictures->report(content, {.pdf = context.pdf.has_value(), .html = context.html.has_value()});

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // sweep: the sweep, as the window's button runs it; the chart's points as CSV,
 // the sweep and its checks as JSON, and the chart as pictures. Standard error
-// warns where the optimum breaks the limit u0 and where the range falls short.
+// warns where the optimum breaks the limit u0, where the sweep was cut short
+// and where the range falls short.
 #include "cli/command.h"
 #include "output/exit_error.h"
 
@@ -12,6 +13,7 @@
 #include "formats/sweep_json.h"
 #include "cli/command_checks.h"
 #include "output/progress_line.h"
+#include "analysis/sweep_cut_short.h"
 #include "analysis/swept_alfas.h"
 #include <memory>
 
@@ -48,14 +50,18 @@ int RunSweep(CommandContext& context)
     const analysis::SweepSummary summary = analysis::SummariseSweep(chart, model.u0, optimumAlfa);
     const std::optional<analysis::FailedRun> failedRun = analysis::RunThatEndedSweep(model, summary);
     std::optional<analysis::SweepChecks> checks;
-    if (context.json || context.pictures || summary.optimumBeyondU0)
+    if (context.json || context.pictures || summary.optimumBeyondU0 || failedRun ||
+        analysis::StoppedOnUmaxBound(model, summary))
         checks = analysis::CheckSweep(model, chart.Series(kSweepControlSeries));
+    const std::optional<analysis::CutShort> cutShort =
+        checks ? analysis::SweepCutShort(model, summary, failedRun, checks->euler) : std::nullopt;
     StderrMessages warnings;
     for (const std::string& line :
-         analysis::SweepWarnings(model, summary, failedRun, checks ? checks->u0LimitAlfa : std::nullopt))
+         analysis::SweepWarnings(model, summary, cutShort ? std::optional(cutShort->line) : std::nullopt,
+                                 checks ? checks->u0LimitAlfa : std::nullopt))
         warnings.ShowMessage(line);
     if (context.json)
-        context.json->Write(formats::SweepJson(chart, context.engine, *checks, summary, failedRun,
+        context.json->Write(formats::SweepJson(chart, context.engine, *checks, summary, failedRun, cutShort,
                                       formats::ParametersJson(context.engine.Parameters(), context.parameterFileRead)));
     if (context.pictures) {
         pictures::SweepMarks marks{.optimum = std::nullopt, .checks = *checks};

@@ -51,7 +51,8 @@ json FailedRunJson(const std::optional<analysis::FailedRun>& run)
 
 std::string SweepJson(const ChartRecorder& chart, const SynthesisEngine& engine,
                       const analysis::SweepChecks& checks, const analysis::SweepSummary& summary,
-                      const std::optional<analysis::FailedRun>& failedRun, const json& more)
+                      const std::optional<analysis::FailedRun>& failedRun,
+                      const std::optional<analysis::CutShort>& cutShort, const json& more)
 {
     json object = {
         {"points", Points(chart, checks)},
@@ -65,6 +66,9 @@ std::string SweepJson(const ChartRecorder& chart, const SynthesisEngine& engine,
         {"failed_run", FailedRunJson(failedRun)},
         {"e_minimum_at_range_end", analysis::MinimumAtRangeEnd(engine.Parameters(), summary)},
     };
+    // Only a sweep cut short has the key: other sweeps' files stay as they were.
+    if (cutShort)
+        object["cut_short"] = {{"alfa", cutShort->alfa}, {"reason", cutShort->reason}};
     object.update(more);
     return object.dump(2) + "\n";
 }

@@ -3,6 +3,7 @@
 
 #include "engine/chart_recorder.h"
 #include "analysis/sweep_checks.h"
+#include "analysis/sweep_cut_short.h"
 #include "analysis/sweep_summary.h"
 #include "engine/synthesis_engine.h"
 
@@ -20,13 +21,16 @@ namespace modalsynth::formats {
 // `optimum_umax` (or null), `optimum_exceeds_u0`, `u0_exceeded` (some point's
 // umax > u0), `failed_run` ({alfa, cause: "loop", "simulation", "fault" or
 // "unknown", fault: the message or null} of the run that ended the sweep
-// before alfa2, or null), `e_minimum_at_range_end`; then the keys of `more`. The sweep plots the
+// before alfa2, or null), `e_minimum_at_range_end`, and for a sweep cut
+// short (SweepCutShort) `cut_short` ({alfa, reason: "umax_bound", "loop",
+// "simulation", "fault" or "unknown"}); then the keys of `more`. The sweep plots the
 // swept alfa values in order and stops at the first run that does not
 // complete (or after one whose umax exceeds its stop bound): the first points
 // are the chart's, completed; every swept alfa after them has e and umax null
 // and completed false.
 std::string SweepJson(const ChartRecorder& chart, const SynthesisEngine& engine,
                       const analysis::SweepChecks& checks, const analysis::SweepSummary& summary,
-                      const std::optional<analysis::FailedRun>& failedRun, const nlohmann::json& more);
+                      const std::optional<analysis::FailedRun>& failedRun,
+                      const std::optional<analysis::CutShort>& cutShort, const nlohmann::json& more);
 
 }  // namespace modalsynth::formats

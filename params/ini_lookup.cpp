@@ -30,18 +30,26 @@ struct BoundedLine {
 // Reads a stream one line at a time, keeping at most a bounded prefix of each line.
 class StreamLines {
 public:
-    explicit StreamLines(std::istream& in) : in_(in) {}
+    // A byte-order mark at the start is passed over; bytes that only begin
+    // like one are kept for the first line.
+    explicit StreamLines(std::istream& in) : in_(in)
+    {
+        while (started_.size() < ini::kByteOrderMark.size() &&
+               in_.peek() == static_cast<unsigned char>(ini::kByteOrderMark[started_.size()]))
+            started_ += static_cast<char>(in_.get());
+        if (started_ == ini::kByteOrderMark)
+            started_.clear();
+    }
 
     // The next line; false at the end of the stream.
     bool Next(BoundedLine& line)
     {
         kept_.clear();
         line = {};
-        // get() turns a read error (a directory, an I/O fault) into the end.
-        int c = in_.get();
+        int c = Get();
         if (c == std::char_traits<char>::eof())
             return false;
-        for (; c != std::char_traits<char>::eof() && !IsLineEnd(c); c = in_.get()) {
+        for (; c != std::char_traits<char>::eof() && !IsLineEnd(c); c = Get()) {
             if (kept_.size() < kLineKeep) {
                 kept_ += static_cast<char>(c);
             } else {
@@ -55,14 +63,25 @@ public:
     }
 
 private:
+    // get() turns a read error (a directory, an I/O fault) into the end.
+    int Get()
+    {
+        if (started_.empty())
+            return in_.get();
+        const int c = static_cast<unsigned char>(started_.front());
+        started_.erase(0, 1);
+        return c;
+    }
+
     std::istream& in_;
+    std::string started_;  // the first bytes, read to tell a byte-order mark
     std::string kept_;
 };
 
 // The same lines, taken from text in memory.
 class TextLines {
 public:
-    explicit TextLines(std::string_view text) : text_(text) {}
+    explicit TextLines(std::string_view text) : text_(text), position_(ini::ContentStart(text)) {}
 
     bool Next(BoundedLine& line)
     {
@@ -84,7 +103,7 @@ public:
 
 private:
     std::string_view text_;
-    std::size_t position_ = 0;
+    std::size_t position_;
 };
 
 // The value part of a key line as the lookup returns it.

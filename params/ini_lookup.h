@@ -13,6 +13,7 @@ inline constexpr std::size_t kMaxValueLength = 2047;
 
 // Looks a key up in an INI file and returns its value text; empty when the file,
 // the section or the key is missing or the value is empty.
+//  - A UTF-8 byte-order mark at the start is skipped.
 //  - "[name]" opens a section; the name ends at the first "]".
 //  - "key=value" lines; a line starting with ";" is a comment.
 //  - Section and key names match without regard to ASCII letter case; blanks

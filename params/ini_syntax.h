@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 // The line syntax of the parameter file, shared by the lookup and the updater
 // so that both find the same section and the same key.
@@ -10,6 +11,13 @@ namespace modalsynth::ini {
 
 // Longer section and key names than this can't match ours; such lines are skipped.
 inline constexpr std::size_t kMaxNameLength = 256;
+
+// A UTF-8 byte-order mark, which editors on Windows put at a file's start. It
+// is not content: every reader of the file starts after it.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Where the text's content starts: after its byte-order mark, if any.
+inline std::size_t ContentStart(std::string_view text) { return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0; }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 inline bool IsLineEnd(int c) { return c == '\n' || c == '\r'; }
@@ -60,6 +68,31 @@ inline Line Classify(std::string_view line)
         return {};
     return {Line::Kind::Key, Trim(text.substr(0, equals)), false,
             static_cast<std::size_t>(text.data() - line.data()) + equals + 1};
+}
+
+struct LineSpan {
+    std::size_t begin;  // first byte of the line
+    std::size_t end;    // first byte of its line break (or the end of the text)
+    std::size_t next;   // first byte of the next line
+};
+
+// The lines of the text, from its content's start; "\r\n", "\n" and "\r"
+// each end a line.
+inline std::vector<LineSpan> SplitLines(std::string_view text)
+{
+    std::vector<LineSpan> lines;
+    std::size_t begin = ContentStart(text);
+    while (begin < text.size()) {
+        std::size_t end = begin;
+        while (end < text.size() && !IsLineEnd(text[end]))
+            ++end;
+        std::size_t next = end;
+        if (next < text.size())
+            next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({begin, end, next});
+        begin = next;
+    }
+    return lines;
 }
 
 }  // namespace modalsynth::ini

@@ -9,30 +9,6 @@
 namespace modalsynth {
 namespace {
 
-struct LineSpan {
-    std::size_t begin;  // first byte of the line
-    std::size_t end;    // first byte of its line break (or the end of the text)
-    std::size_t next;   // first byte of the next line
-};
-
-// The lines of the text; "\r\n", "\n" and "\r" each end a line.
-std::vector<LineSpan> SplitLines(std::string_view text)
-{
-    std::vector<LineSpan> lines;
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        std::size_t end = begin;
-        while (end < text.size() && !ini::IsLineEnd(text[end]))
-            ++end;
-        std::size_t next = end;
-        if (next < text.size())
-            next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
-        lines.push_back({begin, end, next});
-        begin = next;
-    }
-    return lines;
-}
-
 // The text's first line break, "\n" when it has none.
 std::string_view LineBreak(std::string_view text)
 {
@@ -66,7 +42,7 @@ struct Found {
     std::size_t valueStart = 0;
 };
 
-Found Find(std::string_view text, const std::vector<LineSpan>& lines, std::string_view section, std::string_view key)
+Found Find(std::string_view text, const std::vector<ini::LineSpan>& lines, std::string_view section, std::string_view key)
 {
     Found found;
     bool inSection = false;
@@ -97,17 +73,17 @@ Found Find(std::string_view text, const std::vector<LineSpan>& lines, std::strin
 
 std::string UpdateOne(std::string_view text, const IniChange& change)
 {
-    const std::vector<LineSpan> lines = SplitLines(text);
+    const std::vector<ini::LineSpan> lines = ini::SplitLines(text);
     const Found found = Find(text, lines, change.section, change.key);
     const std::string keyLine = std::string(change.key) + "=" + change.value;
     const std::string_view lineBreak = LineBreak(text);
     std::string out(text);
     if (found.keyLine) {
-        const LineSpan& at = lines[*found.keyLine];
+        const ini::LineSpan& at = lines[*found.keyLine];
         const std::string_view line = text.substr(at.begin, at.end - at.begin);
         out.replace(at.begin, at.end - at.begin, WithValue(line, found.valueStart, change.value));
     } else if (found.sectionHeader) {
-        const LineSpan& after = lines[found.lastFilled];
+        const ini::LineSpan& after = lines[found.lastFilled];
         if (after.next == after.end)  // the last line of the text has no line break yet
             out.insert(after.end, std::string(lineBreak) + keyLine);
         else

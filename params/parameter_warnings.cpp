@@ -3,6 +3,7 @@
 
 #include "params/escaped_text.h"
 #include "params/ini_lookup.h"
+#include "params/ini_syntax.h"
 #include "params/parameter_reading.h"
 #include "params/parameter_text.h"
 
@@ -11,8 +12,6 @@ namespace {
 
 // How much of a text a warning shows, in bytes.
 constexpr std::size_t kShownBytes = 60;
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 const std::string kCutReason =
     "значение длиннее " + std::to_string(kMaxValueLength) + " байт, прочитаны первые " + std::to_string(kMaxValueLength);
@@ -26,11 +25,8 @@ void AddReason(std::string& reasons, std::string_view reason)
 
 std::string ByteOrderMarkWarning(const ParameterSnapshot& snapshot)
 {
-    std::string_view firstLine = std::string_view(snapshot.text).substr(kByteOrderMark.size());
-    firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
     return "Предупреждение: файл «" + EscapedText(snapshot.file.string()) +
-           "» начинается с метки порядка байтов (BOM), которую чтение не пропускает: первая строка «" +
-           EscapedText(firstLine, kShownBytes) + "» не читается";
+           "» начинается с метки порядка байтов (BOM); она пропущена, значения прочитаны после нее";
 }
 
 }  // namespace
@@ -76,7 +72,7 @@ std::string WarningLine(const UnreadValue& unread, std::string_view separator)
 std::vector<std::string> ParameterWarnings(const ParameterSnapshot& snapshot, std::string_view separator)
 {
     std::vector<std::string> lines;
-    if (snapshot.text.starts_with(kByteOrderMark))
+    if (ini::ContentStart(snapshot.text) != 0)
         lines.push_back(ByteOrderMarkWarning(snapshot));
     for (const UnreadValue& unread : FindUnreadValues(snapshot, separator))
         lines.push_back(WarningLine(unread, separator));

@@ -10,7 +10,8 @@
 #include <vector>
 
 // Warnings about what the reading rules make of a parameter file: values that
-// are present but not read, or read only in part, and a byte-order mark. They
+// are present but not read, or read only in part, and a byte-order mark
+// (skipped, as every reader skips it). They
 // inform; the values taken stay what the reader takes. Each warning is one
 // line of valid UTF-8 (the file's bytes are shown escaped, see EscapedText).
 namespace modalsynth {

@@ -179,9 +179,9 @@ std::optional<TemplateValue> ReadTemplateValue(const ParameterSpec& spec, std::s
 // The text without the lines of its [Variants] section.
 std::string WithoutVariantsSection(const std::string& text)
 {
-    std::string kept;
     bool inside = false;
-    std::size_t start = 0;
+    std::size_t start = ini::ContentStart(text);
+    std::string kept(text.substr(0, start));
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         end = end == std::string::npos ? text.size() : end + 1;

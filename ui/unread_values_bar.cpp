@@ -4,6 +4,7 @@
 #include "params/number_text.h"
 #include "params/parameter_snapshot.h"
 #include "params/parameter_warnings.h"
+#include "params/values_not_from_file.h"
 
 #include <QHBoxLayout>
 
@@ -55,22 +56,29 @@ void UnreadValuesBar::Watch(const std::filesystem::path& file)
 void UnreadValuesBar::Refresh()
 {
     const std::string separator = modalsynth::DecimalSeparator();
-    std::vector<modalsynth::UnreadValue> unread;
+    std::vector<modalsynth::NotFromFile> items;
     warnings_.clear();
     // A file that cannot be read is the commands' error to show, not the bar's.
     try {
         const modalsynth::ParameterSnapshot snapshot = modalsynth::ReadParameterSnapshot(file_);
-        unread = modalsynth::FindUnreadValues(snapshot, separator);
+        items = modalsynth::ValuesNotFromFile(snapshot, separator);
         warnings_ = modalsynth::ParameterWarnings(snapshot, separator);
     } catch (const std::exception&) {
     }
+    // The bar names what the file holds and the reader passes over; a key
+    // left out reads as its default, which the editor shows.
+    std::erase_if(items, [](const modalsynth::NotFromFile& item) {
+        return item.kind == modalsynth::NotFromFile::Kind::Absent;
+    });
     QString text;
-    for (const modalsynth::UnreadValue& value : unread)
-        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + QStringLiteral("[") +
-                Utf8(value.spec->section) + QStringLiteral("] ") + Utf8(value.spec->key) + QStringLiteral(" — ") +
-                Utf8(value.reason);
+    for (const modalsynth::NotFromFile& item : items) {
+        text += (text.isEmpty() ? QString() : QStringLiteral("; ")) + Utf8(item.what) + QStringLiteral(" — ") +
+                Utf8(item.reason);
+        if (item.kind == modalsynth::NotFromFile::Kind::Skipped)
+            warnings_.push_back(item.line);
+    }
     summary_->setText(QStringLiteral("Значения файла параметров не прочитаны: ") + text);
-    const bool shown = !unread.empty();
+    const bool shown = !items.empty();
     if (shown == isHidden()) {
         setVisible(shown);
         emit VisibilityChanged();

@@ -12,7 +12,8 @@
 #include <vector>
 
 // A bar over the log naming each value of the parameter file that is present
-// but not read, and why; hidden while the file reads clean. It reads the file
+// but not read, and each line the reader passes over, and why
+// (ValuesNotFromFile); hidden while the file reads clean. It reads the file
 // when it is shown a file and whenever that file changes on disk, so it stays
 // until the file is fixed. "Исправить в файле" and "Подробнее" are signals
 // the window answers.
@@ -26,7 +27,8 @@ public:
     void Watch(const std::filesystem::path& file);
     // Reads the watched file anew.
     void Refresh();
-    // The warning lines of the last read, as the command line prints them.
+    // The warning lines of the last read, as the command line prints them
+    // (with --strict for the skipped lines).
     const std::vector<std::string>& Warnings() const { return warnings_; }
     QString Summary() const { return summary_->text(); }
 

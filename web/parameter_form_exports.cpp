@@ -9,6 +9,7 @@
 #include "params/number_text.h"
 #include "params/parameter_table.h"
 #include "params/parameter_warnings.h"
+#include "params/values_not_from_file.h"
 
 #include <emscripten/emscripten.h>
 #include <nlohmann/json.hpp>
@@ -71,13 +72,19 @@ EMSCRIPTEN_KEEPALIVE const char* modalsynth_update_parameter(const char* text, c
 }
 
 // [{section, key, text, reason, taken}] of the parameter file at `path`,
-// read under the host's decimal separator.
+// read under the host's decimal separator: its values not read, then
+// [{what, reason}] of its lines the reader passes over (ValuesNotFromFile,
+// as the window's bar shows them).
 EMSCRIPTEN_KEEPALIVE const char* modalsynth_parameter_problems(const char* path)
 {
     nlohmann::json problems = nlohmann::json::array();
-    for (const UnreadValue& unread : FindUnreadValues(std::filesystem::path(path), DecimalSeparator()))
+    const ParameterSnapshot snapshot = ReadParameterSnapshot(std::filesystem::path(path));
+    for (const UnreadValue& unread : FindUnreadValues(snapshot, DecimalSeparator()))
         problems.push_back({{"section", unread.spec->section}, {"key", unread.spec->key}, {"text", unread.text},
                             {"reason", unread.reason}, {"taken", unread.taken}});
+    for (const NotFromFile& item : ValuesNotFromFile(snapshot, DecimalSeparator()))
+        if (item.kind == NotFromFile::Kind::Skipped)
+            problems.push_back({{"what", item.what}, {"reason", item.reason}});
     return Return(problems.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 

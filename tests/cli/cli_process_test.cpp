@@ -241,6 +241,73 @@ TEST_F(CliProcess, StrictRefusesAValueNotRead)
     EXPECT_TRUE(two.err.ends_with("не прочитаны значения: [Data] Ku, [Data] u0\n")) << two.err;
 }
 
+// A byte-order mark is not content: the values after it are read (Ke = 5 of
+// the example, as Ke = alfa^3 a2 / Ku = 1000 * 0.01 / 2, not 100 of the
+// defaults), with one warning that it was skipped; --strict accepts it.
+TEST_F(CliProcess, AByteOrderMarkIsSkipped)
+{
+    const std::string file = Params("\xEF\xBB\xBF" + test::kExampleFile);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--params", file, "coefficients", "10"}, {"--strict", "--params", file, "coefficients", "10"}}) {
+        const Outcome outcome = Run(args);
+        EXPECT_EQ(outcome.status, 0) << outcome.err;
+        EXPECT_EQ(outcome.out,
+                  kExampleEcho + "Для степени устойчивости alfa=10.00000 Ke=5.00000 b2=0.01000 b1=0.20000\n");
+        EXPECT_EQ(outcome.err, "Предупреждение: файл «" + file +
+                                   "» начинается с метки порядка байтов (BOM); она пропущена, значения прочитаны "
+                                   "после нее\n");
+    }
+}
+
+// --strict: a key left out and a line the reader passes over are refused too,
+// by every command that reads the file, before any output: each has its own
+// line, and the last lines name them by kind.
+TEST_F(CliProcess, StrictRefusesAbsentKeysAndSkippedLines)
+{
+    std::string text = test::kExampleFile;
+    text.erase(text.find("a1=0.2\n"), 7);
+    text += "Ku 3\n";
+    const std::string file = Params(text);
+    const std::string in = dir.Write("v.txt", text).string();
+    std::vector<std::string> outputs;
+    for (const char* name : {"out.csv", "out.json", "out.svg", "out.html"})
+        outputs.push_back((dir.Path() / name).string());
+    const std::string& csv = outputs[0];
+    const std::string& json = outputs[1];
+    const std::string& svg = outputs[2];
+    const std::string& html = outputs[3];
+    for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+             {"coefficients", "10"}, {"--csv", csv, "--json", json, "--svg", svg, "sweep"},
+             {"--json", json, "response", "10"}, {"--csv", csv, "margins"}, {"--csv", csv, "forms"},
+             {"--html", html, "report", "10"}, {"--csv", csv, "--json", json, "answers", in}}) {
+        std::vector<std::string> args{"--strict", "--params", file};
+        if (command.back() == in)
+            args = {"--strict"};
+        args.insert(args.end(), command.begin(), command.end());
+        const Outcome strict = Run(args);
+        EXPECT_EQ(strict.status, 2) << command.back() << strict.err;
+        EXPECT_EQ(strict.out, "") << command.back();
+        const std::string shown = command.back() == in ? in : file;
+        const std::string prefix = command.back() == in ? in + ": " : "";
+        EXPECT_TRUE(strict.err.ends_with(
+            prefix + "Предупреждение: [L1P] a1 — значения нет в файле, взято значение по умолчанию 0.1\n" +
+            prefix + "Предупреждение: строка 17 «Ku 3» пропущена (не заголовок раздела, не «ключ=значение» и не "
+            "комментарий)\n"
+            "--strict: в файле «" + shown + "» нет значений: [L1P] a1\n"
+            "--strict: в файле «" + shown + "» пропущены строки: строка 17 «Ku 3»\n"))
+            << strict.err;
+        for (const std::string& output : outputs)
+            EXPECT_FALSE(std::filesystem::exists(output)) << command.back() << " " << output;
+        // Without --strict the command runs as before, nothing said of either.
+        args.erase(args.begin());
+        const Outcome lax = Run(args);
+        EXPECT_EQ(lax.status, 0) << command.back() << lax.err;
+        EXPECT_EQ(lax.err.find("Ku 3"), std::string::npos);
+        for (const std::string& output : outputs)
+            std::filesystem::remove(output);
+    }
+}
+
 TEST_F(CliProcess, SweepPrintsTheLogAndWritesThePoints)
 {
     const std::string csv = (dir.Path() / "points.csv").string();

@@ -72,7 +72,7 @@ TEST_F(SweepJson, StudentFileHasThePointsTheOptimumTheLimitsAndTheParameters)
     std::vector<std::string> keys;
     for (const auto& [key, value] : sweep.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"admissible", "e_minimum_at_range_end", "euler_divergence_alfa",
+    EXPECT_EQ(keys, (std::vector<std::string>{"admissible", "cut_short", "e_minimum_at_range_end", "euler_divergence_alfa",
                                               "failed_run", "optimum", "optimum_exceeds_u0", "optimum_umax",
                                               "parameter_file", "parameters", "points", "u0_exceeded",
                                               "u0_limit_alfa"}));
@@ -83,6 +83,9 @@ TEST_F(SweepJson, StudentFileHasThePointsTheOptimumTheLimitsAndTheParameters)
     const std::vector<CsvPoint> plotted = ReadPointsCsv(test::FileBytes(In("sweep.csv")));
     ASSERT_FALSE(plotted.empty());
     ASSERT_LT(plotted.size(), points.size());  // the sweep stops at a diverging run
+    // It stops on its umax bound before alfa2: cut short at its last point.
+    EXPECT_GT(plotted.back().umax, 1000.0f);
+    EXPECT_EQ(sweep["cut_short"], (json{{"alfa", plotted.back().alfa}, {"reason", "umax_bound"}}));
     for (std::size_t i = 0; i < points.size(); ++i) {
         SCOPED_TRACE(i);
         const json& point = points[i];

@@ -60,7 +60,10 @@ TEST_F(SweepLimit, LabVariantNamesTheAdmissibleAlfaAndTheExactLimit)
     std::snprintf(limitText, sizeof limitText, "%.2f", limit);
     EXPECT_EQ(run.err, "Внимание: при alfaопт=12.000 umax=21.600 > u0=20.000; наибольшая допустимая из перебора "
                        "alfa=11.500 (e=0.24087, umax=19.011); umax = u0 при alfa=" +
-                           std::string(limitText) + "\n");
+                           std::string(limitText) +
+                           "\nВнимание: перебор оборван при alfa=28.500: umax=3247.645 больше границы перебора 1000, "
+                           "alfa до alfa2=30.000 не рассчитаны; моделирование (не контур) расходится с alfa=28.500, "
+                           "нужен factor ≥ 14 (сейчас 10)\n");
 
     // Standard output is the engine's log, line for line.
     test::CapturedLog log;
@@ -99,6 +102,52 @@ TEST_F(SweepLimit, ReportWarnsAsTheSweepDoes)
         streams.Path());
     ASSERT_EQ(report.status, 0) << report.err;
     EXPECT_EQ(report.err, sweep.err);
+}
+
+// A plant whose loop is stable but whose Euler simulation diverges inside
+// the range: the sweep stops on its umax bound before alfa2, and says so in
+// one line, with the first Euler-divergent alfa and the factor that would
+// keep the simulation stable; the JSON carries cut_short.
+TEST_F(SweepLimit, ASweepCutShortOnTheUmaxBoundIsSaid)
+{
+    const std::string parameters =
+        "[Data]\nx1=1\nf0=5e-1\nKu=2.5\nKf=1\npart=0.015\nu0=10\n[L1P]\na2=0.035\na1=0.42\n"
+        "[alfa]\nalfa1=2\nalfa2=25\nalfastep=0.5\n[Model]\nfactor=10\ntfinite=5\n";
+    // The reference runs: the first swept alfa beyond the bound 1000.
+    const reference::Plant plant{1, 2.5f, 0.015f, 0.035f, 0.42f, 10, 5};
+    float cut = 2;
+    while (cut < 25 && reference::Simulate(plant, cut).umax <= 1000.0f)
+        cut += 0.5f;
+    ASSERT_LT(cut, 25.0f);
+    char umaxText[32], cutText[32];
+    std::snprintf(umaxText, sizeof umaxText, "%.3f", reference::Simulate(plant, cut).umax);
+    std::snprintf(cutText, sizeof cutText, "%.3f", cut);
+
+    const test::CliOutcome run = Sweep(parameters);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json sweep = ReadJson();
+    EXPECT_EQ(sweep["cut_short"], (json{{"alfa", cut}, {"reason", "umax_bound"}}));
+    const std::string head = "Внимание: перебор оборван при alfa=" + std::string(cutText) + ": umax=" +
+                             std::string(umaxText) +
+                             " больше границы перебора 1000, alfa до alfa2=25.000 не рассчитаны; моделирование (не "
+                             "контур) расходится с alfa=";
+    const std::size_t at = run.err.find(head);
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const std::string line = run.err.substr(at, run.err.find('\n', at) - at);
+    // The alfa named is the Euler check's, within the range run.
+    char divergence[32];
+    std::snprintf(divergence, sizeof divergence, "%.3f", sweep["euler_divergence_alfa"].get<double>());
+    EXPECT_TRUE(line.substr(head.size()).starts_with(std::string(divergence) + ", нужен factor ≥ ")) << line;
+    EXPECT_LE(sweep["euler_divergence_alfa"].get<double>(), cut);
+    EXPECT_TRUE(line.ends_with(" (сейчас 10)")) << line;
+    // With the factor named, the simulation is stable over the whole range.
+    const std::string factor = line.substr(line.find("≥ ") + std::string("≥ ").size());
+    std::string fixed = parameters;
+    fixed.replace(fixed.find("factor=10"), 9, "factor=" + factor.substr(0, factor.find(' ')));
+    ASSERT_EQ(Sweep(fixed).status, 0);
+    EXPECT_TRUE(ReadJson()["euler_divergence_alfa"].is_null());
+    // The log on standard output is the engine's, as without the line.
+    EXPECT_EQ(run.out.find("перебор оборван"), std::string::npos);
 }
 
 struct WarningCase {
@@ -176,15 +225,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ShippedWith({{"Ku=2", "Ku=20"}, {"alfa1=5", "alfa1=37"}, {"alfa2=15", "alfa2=45"},
                                  {"alfastep=0.5", "alfastep=1"}, {"u0=10", "u0=1e6"}, {"factor=10", "factor=40"}}),
                     {"Внимание: перебор оборван при alfa=38.000: расчет не дошел до tfinite — контур устойчив, "
-                     "расходится моделирование (увеличьте factor)",
+                     "расходится моделирование (увеличьте factor); моделирование (не контур) расходится с alfa=37.000",
                      kNeverBeyondLine + "(наибольший umax=128.329 при alfa=37.000): ограничение не повлияло на alfaопт"},
                     {{"failed_run", {{"alfa", 38.0}, {"cause", "simulation"}, {"fault", nullptr}}}}},
         // The minimum of e at 31 inside the range; the sweep ends on its umax bound at 37.
         WarningCase{"u0_never_exceeded",
                     ShippedWith({{"u0=10", "u0=1e6"}, {"alfa2=15", "alfa2=40"}, {"alfastep=0.5", "alfastep=1"},
                                  {"factor=10", "factor=40"}}),
-                    {kNeverBeyondLine + "(наибольший umax=1282.875 при alfa=37.000): ограничение не повлияло на alfaопт"},
-                    {{"optimum_exceeds_u0", false}}},
+                    {"Внимание: перебор оборван при alfa=37.000: umax=1282.875 больше границы перебора 1000, alfa до "
+                     "alfa2=40.000 не рассчитаны; моделирование (не контур) расходится с alfa=37.000",
+                     kNeverBeyondLine + "(наибольший umax=1282.875 при alfa=37.000): ограничение не повлияло на alfaопт"},
+                    {{"optimum_exceeds_u0", false}, {"cut_short", {{"alfa", 37.0}, {"reason", "umax_bound"}}}}},
         WarningCase{"minimum_at_the_range_end",
                     ShippedWith({{"u0=10", "u0=1e6"}, {"alfa2=15", "alfa2=13"}}),
                     {kNeverBeyondLine + "(наибольший umax=9.766 при alfa=12.500): ограничение не повлияло на alfaопт",
@@ -192,8 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "за alfa2=13.000"},
                     {{"e_minimum_at_range_end", true}}},
         // u0 exceeded from 35 on, after the minimum of e at 31: the optimum is within the limit.
+        // The range ends at 37, where the sweep's umax bound would stop it.
         WarningCase{"nothing_to_say",
-                    ShippedWith({{"u0=10", "u0=200"}, {"alfa2=15", "alfa2=40"}, {"alfastep=0.5", "alfastep=1"},
+                    ShippedWith({{"u0=10", "u0=200"}, {"alfa2=15", "alfa2=37.5"}, {"alfastep=0.5", "alfastep=1"},
                                  {"factor=10", "factor=40"}}),
                     {},
                     {{"optimum_exceeds_u0", false}, {"optimum_umax", 148.9550018310547}}}),

@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"unclosed_header", "[Data\nKu=2\n", "Data", "Ku", ""},
         LookupCase{"equals_in_value", "[Data]\nKu=a=b\n", "Data", "Ku", "a=b"},
         LookupCase{"nul_byte", std::string("[Data]\nKu=2\0x\n", 14), "Data", "Ku", std::string("2\0x", 3)},
+        LookupCase{"byte_order_mark_skipped", "\xEF\xBB\xBF[Data]\nKu=2\n", "Data", "Ku", "2"},
+        LookupCase{"byte_order_mark_then_crlf", "\xEF\xBB\xBF[Data]\r\nKu=2\r\n", "Data", "Ku", "2"},
+        LookupCase{"byte_order_mark_only_at_the_start", "[Data]\n\xEF\xBB\xBFKu=2\n", "Data", "Ku", ""},
+        LookupCase{"half_a_byte_order_mark", "\xEF\xBB[Data]\nKu=2\n", "Data", "Ku", ""},
         LookupCase{"invalid_utf8", "[Data]\n\xff\xfe=1\nKu=\xc3\n", "Data", "Ku", "\xc3"}),
     [](const auto& info) { return std::string(info.param.name); });
 

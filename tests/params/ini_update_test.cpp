@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "[Data]\nu0=1\n[Model]\nfactor=20\n"},
         UpdateCase{"unknown_keys_and_cr_only_kept", "[Data]\rfoo=bar\ru0=1\r[Other]\ru0=5\r",
                    {{"Data", "u0", "2"}}, "[Data]\rfoo=bar\ru0=2\r[Other]\ru0=5\r"},
+        UpdateCase{"byte_order_mark_kept", "\xEF\xBB\xBF[Data]\nKu=1\nu0=5\n", {{"Data", "u0", "2"}},
+                   "\xEF\xBB\xBF[Data]\nKu=1\nu0=2\n"},
         UpdateCase{"unclosed_header_ends_section", "[Data]\nKu=1\n[broken\nu0=5\n", {{"Data", "u0", "2"}},
                    "[Data]\nKu=1\nu0=2\n[broken\nu0=5\n"}),
     test::ReadableCaseName());

@@ -40,12 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
         WarningCase{"clean_file", test::kExampleFile, {}},
         WarningCase{"byte_order_mark",
                     "\xEF\xBB\xBF[Data]\nKu=2\n",
-                    {"Предупреждение: файл «/params/p.txt» начинается с метки порядка байтов (BOM), которую чтение "
-                     "не пропускает: первая строка «[Data]» не читается"}},
+                    {"Предупреждение: файл «/params/p.txt» начинается с метки порядка байтов (BOM); она пропущена, "
+                     "значения прочитаны после нее"}},
         WarningCase{"byte_order_mark_and_a_value",
                     "\xEF\xBB\xBF; comment\r\n[Data]\r\nu0=x\r\n",
-                    {"Предупреждение: файл «/params/p.txt» начинается с метки порядка байтов (BOM), которую чтение "
-                     "не пропускает: первая строка «; comment» не читается",
+                    {"Предупреждение: файл «/params/p.txt» начинается с метки порядка байтов (BOM); она пропущена, "
+                     "значения прочитаны после нее",
                      "Предупреждение: [Data] u0=x не прочитано (не число), взято значение по умолчанию 0.1"}},
         WarningCase{"nul_byte",
                     std::string("[Data]\nKu=2\0x\n", 14),
@@ -97,7 +97,8 @@ TEST(ParameterWarningLines, LeaveTheValuesAsTheReaderTakesThem)
         std::string text;
         float ku;
     } cases[] = {
-        {"byte_order_mark", "\xEF\xBB\xBF[Data]\nKu=2\n", 0.1f},
+        {"byte_order_mark", "\xEF\xBB\xBF[Data]\nKu=2\n", 2.0f},
+        {"byte_order_mark_twice", "\xEF\xBB\xBF\xEF\xBB\xBF[Data]\nKu=2\n", 0.1f},
         {"byte_order_mark_before_a_comment", "\xEF\xBB\xBF;\n[Data]\nKu=2\n", 2.0f},
         {"nul_byte", std::string("[Data]\nKu=2\0x\n", 14), 0.1f},
         {"value_cut_still_read", "[Data]\nKu=2." + kZeros + "\n", 2.0f},

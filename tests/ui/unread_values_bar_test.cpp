@@ -104,6 +104,23 @@ private slots:
         QVERIFY(Bar()->isHidden());
     }
 
+    // A line the reader passes over is named as the command line's --strict
+    // names it; a key left out is not (the editor shows its default).
+    void namesALineTheReaderSkips()
+    {
+        std::string text = kPointFile;
+        text.replace(text.find("part=0.015"), 10, "part=15e-3");
+        text.erase(text.find("x1=1\n"), 5);
+        Open(text + "Ku 3\n");
+        QTRY_VERIFY_WITH_TIMEOUT(Bar()->isVisible(), 10000);
+        QCOMPARE(Summary(), QStringLiteral("Значения файла параметров не прочитаны: строка 17 «Ku 3» — не заголовок "
+                                           "раздела, не «ключ=значение» и не комментарий"));
+        form->findChild<QPushButton*>(QStringLiteral("UnreadDetailsButton"))->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages[0], QStringLiteral("Предупреждение: строка 17 «Ku 3» пропущена (не заголовок раздела, не "
+                                             "«ключ=значение» и не комментарий)"));
+    }
+
     void fixRewritesTheFileInTheRegionalSpelling()
     {
         Open(kPointFile);

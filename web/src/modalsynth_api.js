@@ -135,7 +135,8 @@ function createModalsynth(createEngine) {
   }
 
   // The problems the reader finds in a parameter text: [{section, key, text,
-  // reason, taken}], under the decimal separator given.
+  // reason, taken}] of its values, then [{what, reason}] of the lines it
+  // passes over, under the decimal separator given.
   async function parameterProblems(parametersText, decimalSeparator) {
     const { path } = await withParameters('/modalsynth-form', parametersText, decimalSeparator);
     return JSON.parse(await call('modalsynth_parameter_problems', path));

@@ -281,6 +281,9 @@ async function showProblems() {
     input.parentElement.querySelector('.problem').textContent =
       found ? `${found.reason}; берётся ${found.taken ? 'начало значения' : 'значение по умолчанию'}` : '';
   }
+  // The lines of the text that the reader passes over, as the window's bar names them.
+  $('skipped-lines').textContent = problems.filter((problem) => problem.what !== undefined)
+    .map((problem) => `${problem.what} пропущена (${problem.reason})`).join('\n');
 }
 
 async function changeValue(spec, value) {
