@@ -300,7 +300,8 @@ std::vector<std::string> PdfAlterations(const ShownReport& shown, const ReportDo
                             std::to_string(found == expectedImages.end() ? 0 : found->second) +
                             ": изображение может закрывать текст другими числами");
     const std::string heading = FirstHeadingWord(document);
-    const std::vector<PdfWord> expected = AfterTitleBlock(PdfWords(recomputed.fileName().toStdString()), heading);
+    const std::vector<PdfWord> recomputedWords = PdfWords(recomputed.fileName().toStdString());
+    const std::vector<PdfWord> expected = AfterTitleBlock(recomputedWords, heading);
     const std::vector<PdfWord> handedIn = AfterTitleBlock(shown.words, heading);
     std::map<std::string, int> counts;
     for (const PdfWord& word : handedIn)
@@ -317,8 +318,10 @@ std::vector<std::string> PdfAlterations(const ShownReport& shown, const ReportDo
         lines.push_back("в отчете лишний текст, которого нет в пересчитанном: " + Named(added));
     if (!missing.empty() && !numbersDiffer)
         lines.push_back("в отчете нет текста пересчитанного отчета: " + Named(missing));
-    const auto allowed = OverlappingWords(expected);
-    for (const auto& [a, b] : OverlappingWords(handedIn))
+    // Text painted over is looked for on the whole page, the title block
+    // too: its words may differ, but none is drawn over another.
+    const auto allowed = OverlappingWords(recomputedWords);
+    for (const auto& [a, b] : OverlappingWords(shown.words))
         if (!allowed.contains({a, b}))
             lines.push_back("в отчете текст наложен на текст: «" + EscapedText(a, 60) + "» поверх «" +
                             EscapedText(b, 60) + "» или наоборот");
