@@ -169,6 +169,19 @@ class HostileVerify(unittest.TestCase):
         self.assertEqual(forged.count(b"startxref"), 1)
         self.refused("картинка-поверх.pdf", forged, "изображени")
 
+    def test_a_pdf_title_block_painted_over_is_refused(self):
+        # The student's name covered by a white box and a better Ke drawn there.
+        forged = pdf_forgery.painted_over(str(self.pdf), "Иванов", "Ke = 12.00000", False)
+        self.refused("титул-закрашен.pdf", forged, "текст наложен на текст")
+
+    # A gap left: the PDF's title block before the first numbered section is
+    # not compared word by word (a long field wraps, and its further lines
+    # are not read back), so a number written into its empty space passes.
+    @unittest.expectedFailure
+    def test_a_number_added_to_the_empty_space_of_a_pdf_title_block_is_refused(self):
+        forged = pdf_forgery.painted_over(str(self.pdf), "Иванов", "Ke = 12.00000", False, cover=False, dx=200)
+        self.refused("титул-дописан.pdf", forged, "лишний текст")
+
     def test_look_alike_digits_markup_in_the_title_and_another_design_are_refused(self):
         link = re.search(r'<a download="design.json" href="data:[^;"]*;base64,([A-Za-z0-9+/=]*)">[^<]*</a>, '
                          r'SHA-256 <code>([0-9a-f]*)</code>', self.text)
