@@ -270,6 +270,21 @@ class HostileVerify(unittest.TestCase):
         self.passes(html, pdf, env=c)
         html, pdf = report(self.folder, "c", env=c)
         self.passes(html, pdf, env=ru)
+        # The file written with decimal commas, as its comments advise under
+        # Russian settings: the report made there passes a checker under C.
+        comma = self.folder / "запятая.txt"
+        comma.write_text(Path(SHIPPED).read_text().replace("part=1e-2", "part=0,01").replace("a2=1e-2", "a2=0,01"))
+        html, pdf = report(self.folder, "запятая", params=comma, env=ru)
+        self.passes(html, pdf, env=c)
+        self.passes(html, pdf, env=ru)
+        # And it is the variant it was handed out as, by the table made under C.
+        handed_out = self.folder / "выданные"
+        handed_out.mkdir(exist_ok=True)
+        shutil.copy(SHIPPED, handed_out / "variant-01.txt")
+        answers = self.folder / "answers-c.csv"
+        made = run("answers", str(handed_out), "--csv", str(answers), env=c)
+        self.assertEqual(made.returncode, 0, made.stderr.decode())
+        self.passes(html, pdf, answers=answers, env=c)
 
 
 if __name__ == "__main__":
