@@ -160,6 +160,16 @@ class HostileVerify(unittest.TestCase):
         forged = forged.replace("</defs>", '</defs>\n<rect x="0" y="-400" width="742" height="400" fill="#ffffff"/>', 1)
         self.refused("поверх-таблиц.html", forged, "рисунок 1")
 
+    # A gap left: a chart is compared by its texts and its elements, not by
+    # how it draws them (the window draws charts of its own size), so a label
+    # made transparent, or a curve drawn elsewhere, passes.
+    @unittest.expectedFailure
+    def test_a_chart_label_made_transparent_is_refused(self):
+        start = self.text.index("<svg")
+        label = self.text.index('fill-opacity="1" stroke="none" xml:space="preserve"', start)
+        forged = self.text[:label] + 'fill-opacity="0"' + self.text[label + len('fill-opacity="1"'):]
+        self.refused("прозрачная-подпись.html", forged, "рисунок 1")
+
     def test_a_pdf_page_covered_by_a_picture_of_another_number_is_refused(self):
         # The picture: the same page with the conclusion's Ke painted over.
         painted = self.folder / "закрашенный.pdf"
