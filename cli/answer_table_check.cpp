@@ -237,9 +237,11 @@ TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVer
     }
     verdict.found = true;
     verdict.tableVariant = row->at("variant");
-    if (checked.variant.empty())
+    // A table made from files without [Report] variant names no variant:
+    // whose the file is cannot be compared with the title block.
+    if (!verdict.tableVariant.empty() && checked.variant.empty())
         verdict.reasons.push_back("на титульном листе нет номера варианта, а вложен файл варианта " + verdict.tableVariant);
-    else if (!SameVariant(checked.variant, verdict.tableVariant))
+    else if (!verdict.tableVariant.empty() && !SameVariant(checked.variant, verdict.tableVariant))
         verdict.reasons.push_back("вложен файл варианта " + verdict.tableVariant + ", а на титульном листе вариант " +
                                   checked.variant);
     const DesignAt at = DesignAlfa(*row, checked, accept, verdict.reasons);

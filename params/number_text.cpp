@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <utility>
 
 namespace modalsynth {
 namespace {
@@ -98,8 +99,19 @@ std::string DecimalSeparator()
     return hostSeparator;
 }
 #else
+namespace {
+std::optional<std::string> overriddenSeparator;
+}  // namespace
+
+void OverrideDecimalSeparator(std::optional<std::string> separator)
+{
+    overriddenSeparator = std::move(separator);
+}
+
 std::string DecimalSeparator()
 {
+    if (overriddenSeparator)
+        return *overriddenSeparator;
     const char* point = std::localeconv()->decimal_point;
     if (point == nullptr || *point == '\0')
         return ".";

@@ -15,6 +15,13 @@ namespace modalsynth {
 // first character, "." where the settings give none. Read anew at every call.
 std::string DecimalSeparator();
 
+#ifndef __EMSCRIPTEN__
+// Makes DecimalSeparator() give `separator` instead of the settings' until it
+// is called with nothing: verify reads a report's parameter file as the
+// regional settings of the one who wrote the report read it.
+void OverrideDecimalSeparator(std::optional<std::string> separator);
+#endif
+
 #ifdef __EMSCRIPTEN__
 // WebAssembly's C library knows the C locale alone: there the host (the page,
 // or Node) says the separator of its regional settings, "." until it does.

@@ -240,6 +240,14 @@ QByteArray AttachmentsHtml(const ReportContent& content)
 
 }  // namespace
 
+std::vector<std::pair<std::string, std::string>> ReportAttachmentFiles(const ReportContent& content)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const Attachment& file : Attachments(content))
+        files.emplace_back(file.name.toStdString(), file.bytes.toStdString());
+    return files;
+}
+
 QByteArray ReportHtml(const ReportDocument& document, const ReportCharts& charts, const ReportContent& content)
 {
     QByteArray body = QByteArray::fromStdString(document.Html());

@@ -7,6 +7,10 @@
 
 #include <QByteArray>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace modalsynth::report {
 
 // The names of the files a report carries beside its parameter file: the
@@ -24,5 +28,8 @@ QByteArray ReportHtml(const ReportDocument& document, const ReportCharts& charts
 // text in embedded fonts, the title and the author (the user's name) in the
 // metadata, the parameter file and the design's JSON attached.
 QByteArray ReportPdf(const ReportDocument& document, const ReportCharts& charts, const ReportContent& content);
+
+// The files the report carries, as (name, bytes) in the order it attaches them.
+std::vector<std::pair<std::string, std::string>> ReportAttachmentFiles(const ReportContent& content);
 
 }  // namespace modalsynth::report

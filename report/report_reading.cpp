@@ -287,6 +287,18 @@ std::vector<PdfWord> PdfWords(const std::filesystem::path& file)
     return words;
 }
 
+std::map<int, int> PdfImages(const std::filesystem::path& file)
+{
+    const QString list = QString::fromUtf8(ToolOutput(QStringLiteral("pdfimages"),
+                                                      {QStringLiteral("-list"), QString::fromStdString(file.string())}, file));
+    // Two lines of heading, then "page num type ..." for each image.
+    static const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s+\\d+\\s"), QRegularExpression::MultilineOption);
+    std::map<int, int> images;
+    for (auto match = row.globalMatch(list); match.hasNext();)
+        ++images[match.next().captured(1).toInt()];
+    return images;
+}
+
 ShownReport ReadShownReport(const std::filesystem::path& file)
 {
     std::string bytes = ReadReportBytes(file);

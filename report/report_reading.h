@@ -62,4 +62,9 @@ ShownReport ReadShownReport(const std::filesystem::path& file);
 // order of its text. Throws as ReadShownReport does.
 std::vector<PdfWord> PdfWords(const std::filesystem::path& file);
 
+// How many images each page of the PDF draws (poppler's pdfimages -list), by
+// page number from 1; pages without images are absent. Throws as
+// ReadShownReport does.
+std::map<int, int> PdfImages(const std::filesystem::path& file);
+
 }  // namespace modalsynth::report

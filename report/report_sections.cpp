@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace modalsynth::report {
 namespace {
@@ -28,12 +30,58 @@ std::string WithUnit(const std::string& value, std::string_view unit)
     return unit.empty() ? value : value + kNoBreakSpace + std::string(unit);
 }
 
+// Whether the code point is white space as Qt's QString::trimmed sees it
+// (verify reads the title block with it): ASCII white space, U+0085 and the
+// Unicode spaces and separators, the no-break one too.
+bool IsSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+// The code point of well-formed UTF-8 starting at `at`, and its length in bytes.
+std::pair<char32_t, std::size_t> CodePoint(std::string_view text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+    if (at + length > text.size())
+        return {0xfffd, 1};
+    char32_t c = length == 1 ? lead : lead & (0x7f >> length);
+    for (std::size_t i = 1; i < length; ++i)
+        c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
+    return {c, length};
+}
+
+// The text without the white space at its ends.
+std::string Trimmed(std::string_view text)
+{
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const auto [c, length] = CodePoint(text, from);
+        if (!IsSpace(c))
+            break;
+        from += length;
+    }
+    std::size_t to = from;
+    for (std::size_t at = from; at < text.size();) {
+        const auto [c, length] = CodePoint(text, at);
+        at += length;
+        if (!IsSpace(c))
+            to = at;
+    }
+    return std::string(text.substr(from, to - from));
+}
+
 // The title block: what the work is, who did it and who checks it, when, and
 // from which file; a field the file and the command leave empty is left out.
 void TitleSection(const ReportContent& c, ReportDocument& doc)
 {
     doc.Title(kReportTitle);
-    const ReportIdentity& who = c.identity;
+    // Each field without the white space around it: the title block is read
+    // back (verify) as its lines "name value", where that space is not seen.
+    ReportIdentity who = c.identity;
+    for (std::string* field : {&who.student, &who.group, &who.variant, &who.teacher, &who.course})
+        *field = Trimmed(*field);
     doc.Paragraph(who.course.empty() ? "Отчет о лабораторной работе" : kCourseBefore + who.course + kCourseAfter);
     std::vector<std::pair<std::string, std::string>> fields;
     for (const auto& [name, value] : {std::pair(kVariantLabel, &who.variant), std::pair(kStudentLabel, &who.student),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/report_verification.h"
 
+#include "params/number_text.h"
 #include "params/sha256.h"
 #include "engine/null_sinks.h"
 #include "model/pole_pattern.h"
@@ -123,10 +124,10 @@ ReportContent RecomputedWithin(const ReportRequest& request, std::chrono::second
 ReportVerification Verify(const std::filesystem::path& file)
 {
     const ShownReport shown = ReadShownReport(file);
-    ReportVerification verification;
-    verification.student = shown.student;
-    verification.group = shown.group;
-    verification.variant = shown.variant;
+    ReportVerification checked;
+    checked.student = shown.student;
+    checked.group = shown.group;
+    checked.variant = shown.variant;
     const auto named = [&shown](const char* name) {
         return std::find_if(shown.attachments.begin(), shown.attachments.end(),
                             [name](const ReportAttachment& a) { return a.name == name; });
@@ -137,9 +138,9 @@ ReportVerification Verify(const std::filesystem::path& file)
         return a.name != kDesignAttachment && a.name != kStoredDesignsAttachment;
     });
     if (design == shown.attachments.end()) {
-        verification.result = ReportVerification::Result::NoAttachments;
-        verification.reason = shown.attachments.empty() ? "в файле нет вложений" : "в файле нет вложения design.json";
-        return verification;
+        checked.result = ReportVerification::Result::NoAttachments;
+        checked.reason = shown.attachments.empty() ? "в файле нет вложений" : "в файле нет вложения design.json";
+        return checked;
     }
     const nlohmann::json json = nlohmann::json::parse(design->bytes, nullptr, false);
     if (!json.is_object())
@@ -150,43 +151,67 @@ ReportVerification Verify(const std::filesystem::path& file)
                                       : (parameters != shown.attachments.end() ? parameters->name : "modalsynth.txt");
     if (parameters != shown.attachments.end())
         snapshot->text = parameters->bytes;
-    verification.hashes = HashMismatches(shown, parameters != shown.attachments.end() ? &*parameters : nullptr);
+    checked.hashes = HashMismatches(shown, parameters != shown.attachments.end() ? &*parameters : nullptr);
 
-    ReportRequest request = RequestOf(json, std::move(snapshot));
-    if (storedDesigns != shown.attachments.end()) {
-        analysis::StoredDesigns stored;
-        if (const std::optional<std::string> why = formats::ReadStoredDesignsJson(storedDesigns->bytes, stored))
-            throw std::runtime_error(std::string("вложение ") + kStoredDesignsAttachment + " не читается: " + *why);
-        request.storedDesigns = stored.All();
-    }
-    ReportContent content = RecomputedWithin(request, kMostRecomputeTime);
-    // An alfa that is the sweep's optimum reads as the optimum in the report.
-    if (content.design && content.optimum && content.optimum->alfa == content.design->analysis.alfa)
-        content.design->fromSweep = true;
-    // The fields a student fills, and the date, as the report shows them.
-    const auto field = [&shown](const char* label) {
-        const auto found = shown.titleFields.find(label);
-        return found == shown.titleFields.end() ? std::string() : found->second;
+    // The report recomputed and compared, with the parameter file read under
+    // the decimal separator given.
+    const auto attempt = [&](const std::string& separator) {
+        ReportVerification verification = checked;
+        OverrideDecimalSeparator(separator);
+        struct Restored {
+            ~Restored() { OverrideDecimalSeparator(std::nullopt); }
+        } restored;
+        ReportRequest request = RequestOf(json, snapshot);
+        if (storedDesigns != shown.attachments.end()) {
+            analysis::StoredDesigns stored;
+            if (const std::optional<std::string> why = formats::ReadStoredDesignsJson(storedDesigns->bytes, stored))
+                throw std::runtime_error(std::string("вложение ") + kStoredDesignsAttachment + " не читается: " + *why);
+            request.storedDesigns = stored.All();
+        }
+        ReportContent content = RecomputedWithin(request, kMostRecomputeTime);
+        // An alfa that is the sweep's optimum reads as the optimum in the report.
+        if (content.design && content.optimum && content.optimum->alfa == content.design->analysis.alfa)
+            content.design->fromSweep = true;
+        // The fields a student fills, and the date, as the report shows them.
+        const auto field = [&shown](const char* label) {
+            const auto found = shown.titleFields.find(label);
+            return found == shown.titleFields.end() ? std::string() : found->second;
+        };
+        content.identity = {field(kStudentLabel), field(kGroupLabel), field(kVariantLabel), field(kTeacherLabel), shown.course};
+        content.createdAt = field(kCreatedAtLabel);
+        verification.answers = ReportAnswers(content);
+        if (content.design) {
+            const float alfa = content.design->analysis.alfa;
+            verification.designAlfa = alfa;
+            const std::vector<ChartPoint>& swept = content.sweepChart.Series(kSweepErrorSeries);
+            verification.designSwept = std::any_of(swept.begin(), swept.end(),
+                                                   [alfa](const ChartPoint& p) { return static_cast<float>(p.x) == alfa; });
+        }
+        const ReportDocument document = BuildReport(content);
+        verification.numbers = CompareNumbers(shown.tokens, HtmlTokens(document.Html()), shown.reorderWindow);
+        verification.alterations = ReportAlterations(shown, document, DrawReportCharts(content), content,
+                                                     !verification.numbers.mismatches.empty());
+        verification.result =
+            verification.numbers.mismatches.empty() && verification.hashes.empty() && verification.alterations.empty()
+                ? ReportVerification::Result::Matches
+                : ReportVerification::Result::Differs;
+        return verification;
     };
-    content.identity = {field(kStudentLabel), field(kGroupLabel), field(kVariantLabel), field(kTeacherLabel), shown.course};
-    content.createdAt = field(kCreatedAtLabel);
-    verification.answers = ReportAnswers(content);
-    if (content.design) {
-        const float alfa = content.design->analysis.alfa;
-        verification.designAlfa = alfa;
-        const std::vector<ChartPoint>& swept = content.sweepChart.Series(kSweepErrorSeries);
-        verification.designSwept = std::any_of(swept.begin(), swept.end(),
-                                               [alfa](const ChartPoint& p) { return static_cast<float>(p.x) == alfa; });
+    // A parameter file with decimal commas reads as its writer's regional
+    // settings read it: a report made under a comma passes where the
+    // checker's settings have a point, and the other way round.
+    const std::string own = DecimalSeparator();
+    ReportVerification first = attempt(own);
+    if (first.result == ReportVerification::Result::Matches || own.empty())
+        return first;
+    if (snapshot->text.find(',') == std::string::npos)
+        return first;
+    try {
+        ReportVerification second = attempt(own == "," ? "." : ",");
+        return second.result == ReportVerification::Result::Matches ? second : first;
+    } catch (const std::exception&) {
+        return first;
     }
-    const ReportDocument document = BuildReport(content);
-    verification.numbers = CompareNumbers(shown.tokens, HtmlTokens(document.Html()), shown.reorderWindow);
-    verification.alterations = ReportAlterations(shown, document, DrawReportCharts(content), content,
-                                                 !verification.numbers.mismatches.empty());
-    verification.result =
-        verification.numbers.mismatches.empty() && verification.hashes.empty() && verification.alterations.empty()
-            ? ReportVerification::Result::Matches
-            : ReportVerification::Result::Differs;
-    return verification;
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ def _xref(pdf):
     return offsets, rest[:rest.index(b"startxref")], start
 
 
-def painted_over(pdf_path, word, new_text, incremental):
-    """The PDF with the word covered by a white box and `new_text` drawn over it."""
+def painted_over(pdf_path, word, new_text, incremental, cover=True, dx=0.0):
+    """The PDF with the word covered by a white box and `new_text` drawn over
+    it; with `cover` false, only `new_text`, `dx` points right of the word."""
     pdf = open(pdf_path, "rb").read()
     page_number, (x0, y0, x1, y1) = word_box(pdf_path, word)
     offsets, trailer, xref_start = _xref(pdf)
@@ -53,8 +54,9 @@ def painted_over(pdf_path, word, new_text, incremental):
     # between "q" and "Q", as tools that stamp a page do.
     font, stream, new_resources, save, restore = size, size + 1, size + 2, size + 3, size + 4
     bottom = height - y1
-    drawing = (f"q 1 1 1 rg {x0 - 1:.2f} {bottom - 1:.2f} {x1 - x0 + 2:.2f} {y1 - y0 + 2:.2f} re f Q "
-               f"BT 0 0 0 rg /FZ {(y1 - y0) * 0.8:.2f} Tf {x0:.2f} {bottom + 2:.2f} Td ({new_text}) Tj ET").encode()
+    box = f"q 1 1 1 rg {x0 - 1:.2f} {bottom - 1:.2f} {x1 - x0 + 2:.2f} {y1 - y0 + 2:.2f} re f Q " if cover else ""
+    drawing = (box + f"BT 0 0 0 rg /FZ {(y1 - y0) * 0.8:.2f} Tf {x0 + dx:.2f} {bottom + 2:.2f} Td ({new_text}) Tj ET"
+               ).encode()
     packed = zlib.compress(drawing)
     objects = {
         font: b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",

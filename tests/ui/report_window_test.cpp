@@ -294,6 +294,32 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
+    // The window's reports of a design view (Butterworth, spread on, the
+    // clipped loop off) pass verify as they are, the title block's fields
+    // typed with a space after them too, as HTML and as PDF.
+    void windowReportsPassVerify()
+    {
+        ResponseWindow* response = ButterworthViewAt7_5();
+        QCOMPARE(response->ShownCount(), 2);
+        response->findChild<QCheckBox*>(QStringLiteral("spreadSwitch"))->setChecked(true);
+        response->findChild<QCheckBox*>(QStringLiteral("clipSwitch"))->setChecked(false);
+        script.identity = modalsynth::ReportIdentity{"Иванов И. И. ", "АУ-21 ", "07", "Петров & <Сидоров>", ""};
+        const std::filesystem::path html = dir->Path() / "window.html";
+        const std::filesystem::path pdf = dir->Path() / "window.pdf";
+        script.paths << html << pdf;
+        QSignalSpy saved(form->Reports(), &ReportSaver::Saved);
+        response->ChartMenu()->actions().last()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 120000);
+        response->ChartMenu()->actions().last()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 2, 120000);
+        QCOMPARE(script.errors, QStringList());
+        QProcess verify;
+        verify.start(MODALSYNTH_CLI, {"verify", QString::fromStdString(html.string()), QString::fromStdString(pdf.string())});
+        QVERIFY(verify.waitForFinished(120000));
+        QVERIFY2(verify.exitCode() == 0,
+                 (verify.readAllStandardOutput() + verify.readAllStandardError()).constData());
+    }
+
     // The title block's fields come prefilled from the file's [Report]; what
     // the dialog changes stands in this report only, the file is left as it
     // is; cancelling the fields writes nothing.
