@@ -161,8 +161,10 @@ void KeepWithNext(QTextDocument& text)
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(first).mergeBlockFormat(format);
             // The layout redoes only what the change touched: blocks after a
-            // table further down kept no lines and were never drawn.
-            text.markContentsDirty(0, text.characterCount());
+            // table further down kept no lines and were never drawn. Nothing
+            // before the moved run changes, so the rest of the text from it on
+            // is laid out again.
+            text.markContentsDirty(first.position(), text.characterCount() - first.position());
             moved = true;
         }
     }
@@ -174,13 +176,16 @@ void KeepWithNext(QTextDocument& text)
 void KeepNumbersWhole(QTextDocument& text)
 {
     static const QRegularExpression number(QStringLiteral(R"(^[-\x{2212}]?\d+(\.\d+)?([eE][-+]?\d+)?$)"));
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        if (!QTextCursor(block).currentTable() || !number.match(block.text().trimmed()).hasMatch())
-            continue;
-        QTextBlockFormat format;
-        format.setNonBreakableLines(true);
-        QTextCursor(block).mergeBlockFormat(format);
-    }
+    QTextBlockFormat whole;
+    whole.setNonBreakableLines(true);
+    // One edit block: the layout is redone once, not after every cell.
+    QTextCursor edit(&text);
+    edit.beginEditBlock();
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next())
+        if (QTextCursor(block).currentTable() && number.match(block.text().trimmed()).hasMatch())
+            QTextCursor(block).mergeBlockFormat(whole);
+    edit.endEditBlock();
+    // As in KeepWithNext: the blocks after a table would otherwise keep no lines.
     text.markContentsDirty(0, text.characterCount());
 }
 
