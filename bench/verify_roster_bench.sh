@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A course's checking as a teacher runs it: 60 variants from a template, 60
+# PDF reports of them (one per student of a roster), then the time of
+# `verify --answers --roster --grades --feedback` over the 60 hand-ins, on the
+# cores this process may use (`nproc`; run under `taskset -c 0,1` for two).
+# Usage: bench/verify_roster_bench.sh [path/to/modalsynth-cli] [COUNT]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cli=${1:-$root/build/bin/modalsynth-cli}
+count=${2:-60}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export LC_ALL=C.UTF-8
+
+cat > "$scratch/template.txt" <<'TEMPLATE'
+[Data]
+x1=1
+f0=0.5
+Ku=1..3 step 0.25
+Kf=1
+part=0.01
+u0=8..25
+[L1P]
+a2=0.01
+a1=0.15|0.2|0.25
+[alfa]
+alfa1=5
+alfa2=15
+alfastep=0.5
+[Model]
+factor=10
+tfinite=5
+TEMPLATE
+"$cli" --template "$scratch/template.txt" --count "$count" --seed 36 --out "$scratch/variants" variants >/dev/null
+"$cli" --csv "$scratch/answers.csv" answers "$scratch/variants" >/dev/null 2>&1
+echo "Номер;ФИО;Группа;Вариант" > "$scratch/roster.csv"
+mkdir "$scratch/hand-ins"
+for file in "$scratch"/variants/variant-*.txt; do
+    variant=$(basename "$file" .txt)
+    variant=${variant#variant-}
+    echo "s$variant;Студент $variant;АУ-21;$variant" >> "$scratch/roster.csv"
+    "$cli" --params "$file" --pdf "$scratch/hand-ins/$variant.pdf" --student "Студент $variant" --group АУ-21 \
+        report >/dev/null 2>&1 &
+    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n; done
+done
+wait
+
+started=$(date +%s.%N)
+status=0
+"$cli" verify --answers "$scratch/answers.csv" --roster "$scratch/roster.csv" --grades "$scratch/moodle.csv" \
+    --feedback "$scratch/feedback" "$scratch"/hand-ins/*.pdf >"$scratch/out.csv" 2>"$scratch/err.txt" || status=$?
+ended=$(date +%s.%N)
+matched=$(grep -c ';совпадает;' "$scratch/out.csv" || true)
+printf 'verify --answers --roster: %d PDF hand-ins on %d cores in %.1f s (status %d, %d matching)\n' \
+    "$count" "$(nproc)" "$(echo "$ended - $started" | bc)" "$status" "$matched"
