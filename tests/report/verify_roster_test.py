@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""verify --answers --roster: a class of five students and five hand-ins —
-an honest one, one of another variant than the roster's, one whose name is
-not on the roster, a classmate's report handed in under another name (a pair)
-— and a student with no hand-in, each with the flags expected; the grades
+"""verify --answers --roster: a class of six students and six hand-ins —
+honest ones (two of them of one variant the roster gives both), one of
+another variant than the roster's, one whose name is not on the roster, a
+classmate's report handed in under another name (a pair) — and a student
+with no hand-in, each with the flags expected; the grades
 file in the form of Moodle's gradebook import (compared with a fixture of
 that form), the feedback texts, a course file's [Grading], a roster in
 Windows-1251 with ";", and hostile rosters refused with a clear reason. The
@@ -47,6 +48,7 @@ ROSTER = [
     ("103", "Попов Илья", "АУ-22", "02"),
     ("104", "Лебедев Максим", "АУ-22", "03"),
     ("105", "Кузнецова Анна", "АУ-21", "04"),
+    ("106", "Орлова Вера", "АУ-22", "04"),
 ]
 # file, the variant whose file it is made of, the title block's name
 HAND_INS = [
@@ -55,6 +57,7 @@ HAND_INS = [
     ("попов.html", 1, "Попов Илья"),
     ("кузнецова.html", 4, "Кузнецова Анна"),
     ("сидоров.html", 5, "Сидоров Антон"),
+    ("орлова.html", 4, "Орлова Вера"),
 ]
 # The default points of the groups, in the order the feedback names them.
 POINTS = {"identity": 20, "coefficients": 25, "sweep": 20, "design_metrics": 15, "margins": 10, "completeness": 10}
@@ -128,7 +131,7 @@ class VerifyWithRoster(unittest.TestCase):
     def test_each_hand_in_gets_the_expected_flags_and_the_missing_student_a_line(self):
         err = self.result.stderr.decode()
         self.assertEqual(self.result.returncode, 1, err)
-        self.assertIn("кодировка UTF-8, разделитель «;», студентов 5", err)
+        self.assertIn("кодировка UTF-8, разделитель «;», студентов 6", err)
         rows = self.rows(self.result)
         self.assertEqual(len(rows), len(HAND_INS) + 1)
         flags = expected_flags()
@@ -192,7 +195,7 @@ class VerifyWithRoster(unittest.TestCase):
         records = list(csv.reader(io.StringIO(grades.read_bytes()[3:].decode())))
         self.assertEqual(records[0], ["ID number", "ЛР 3", "Отзыв"])
         # Without popov.html no pair: both hand-ins whole, 10 + 30 + 20 + 15 + 10 + 10.
-        self.assertEqual({r[0]: r[1] for r in records[1:]}, {"101": "95", "102": "0", "103": "0", "104": "0", "105": "95"})
+        self.assertEqual({r[0]: r[1] for r in records[1:]}, {"101": "95", "102": "0", "103": "0", "104": "0", "105": "95", "106": "0"})
 
     def test_a_roster_in_windows_1251_with_semicolons(self):
         roster = self.folder / "cp1251.csv"
@@ -200,7 +203,7 @@ class VerifyWithRoster(unittest.TestCase):
                            b"".join(";".join(r).encode("cp1251") + b"\r\n" for r in ROSTER))
         result = run("verify", "--answers", self.table, "--roster", str(roster), self.reports[3])
         err = result.stderr.decode()
-        self.assertIn("кодировка Windows-1251, разделитель «;», студентов 5", err)
+        self.assertIn("кодировка Windows-1251, разделитель «;», студентов 6", err)
         rows = self.rows(result)
         self.assertEqual(rows[0][11:], ["105", ""])
         self.assertEqual([r[4] for r in rows[1:]], [r[1] for r in ROSTER if r[0] != "105"])
