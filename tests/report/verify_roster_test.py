@@ -240,6 +240,18 @@ class VerifyWithRoster(unittest.TestCase):
             for field in record:
                 self.assertFalse(field[:1] in ("=", "+", "-", "@"), field)
 
+    def test_the_worker_processes_print_what_the_one_by_one_check_prints(self):
+        # One core: every report checked in this process, one after another.
+        reports = [*self.reports, str(self.folder / "нет такого.pdf")]
+        for args in (("--answers", self.table), ("--answers", self.table, "--roster", str(self.roster)), ()):
+            with self.subTest(args=args):
+                one = subprocess.run([CLI, "verify", *args, *reports], capture_output=True,
+                                     preexec_fn=lambda: os.sched_setaffinity(0, {min(os.sched_getaffinity(0))}))
+                parallel = run("verify", *args, *reports)
+                self.assertEqual((parallel.returncode, parallel.stdout, parallel.stderr),
+                                 (one.returncode, one.stdout, one.stderr))
+                self.assertEqual(len(one.stdout.decode().splitlines()), 1 + len(reports) + (1 if args[2:] else 0))
+
     def test_no_output_replaces_an_input(self):
         result = run("verify", "--answers", self.table, "--roster", str(self.roster), "--grades", str(self.roster),
                      self.reports[0])
