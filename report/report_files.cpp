@@ -174,6 +174,9 @@ void KeepWithNext(QTextDocument& text)
 void KeepNumbersWhole(QTextDocument& text)
 {
     static const QRegularExpression number(QStringLiteral(R"(^[-\x{2212}]?\d+(\.\d+)?([eE][-+]?\d+)?$)"));
+    // One edit: the layout is redone once at its end, not after every cell.
+    QTextCursor edit(&text);
+    edit.beginEditBlock();
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         if (!QTextCursor(block).currentTable() || !number.match(block.text().trimmed()).hasMatch())
             continue;
@@ -181,6 +184,7 @@ void KeepNumbersWhole(QTextDocument& text)
         format.setNonBreakableLines(true);
         QTextCursor(block).mergeBlockFormat(format);
     }
+    edit.endEditBlock();
     text.markContentsDirty(0, text.characterCount());
 }
 
