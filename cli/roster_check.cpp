@@ -2,16 +2,24 @@
 #include "cli/roster_check.h"
 
 #include "cli/answer_table_check.h"
+#include "output/system_text.h"
+#include "params/escaped_text.h"
 
 #include <map>
 
 namespace modalsynth::cli {
 namespace {
 
+// A name as a message shows it: on one line, whatever a title block holds.
+std::string Shown(const std::string& name)
+{
+    return EscapedText(name, 200);
+}
+
 // Who a hand-in is, for the messages about a pair.
 std::string Whose(const std::string& file, const HandIn& handIn)
 {
-    return file + " (" + (handIn.student.empty() ? "без ФИО" : "студент " + handIn.student) + ")";
+    return ShownPath(file) + " (" + (handIn.student.empty() ? "без ФИО" : "студент " + Shown(handIn.student)) + ")";
 }
 
 }  // namespace
@@ -34,16 +42,18 @@ RosterVerdict CheckRoster(const Roster& roster, const std::vector<HandIn>& handI
             continue;
         }
         if (found == byName.end()) {
-            verdict.flags[h].push_back("студента «" + handIn.student + "» с титульного листа нет в списке группы");
+            verdict.flags[h].push_back("студента «" + Shown(handIn.student) + "» с титульного листа нет в списке группы");
             continue;
         }
         const RosterStudent& student = roster.students[found->second];
         verdict.studentOf[h] = found->second;
         if (!SameVariant(handIn.variant, student.variant))
-            verdict.flags[h].push_back("по списку группы у студента «" + student.name + "» вариант " + student.variant +
-                                       ", а сдан вариант " + (handIn.variant.empty() ? "без номера" : handIn.variant));
+            verdict.flags[h].push_back("по списку группы у студента «" + Shown(student.name) + "» вариант " +
+                                       Shown(student.variant) + ", а сдан вариант " +
+                                       (handIn.variant.empty() ? "без номера" : Shown(handIn.variant)));
         if (const auto [first, added] = firstOf.emplace(found->second, h); !added)
-            verdict.flags[h].push_back("второй отчет студента «" + student.name + "»; первый — " + files[first->second]);
+            verdict.flags[h].push_back("второй отчет студента «" + Shown(student.name) + "»; первый — " +
+                                       ShownPath(files[first->second]));
     }
     // Two hand-ins under different names that share what only a copy shares.
     const auto sameVariantByRoster = [&](std::size_t a, std::size_t b) {

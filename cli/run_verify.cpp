@@ -20,6 +20,7 @@
 #include "output/output_file.h"
 #include "output/standard_streams.h"
 #include "output/system_text.h"
+#include "params/escaped_text.h"
 #include "params/same_file.h"
 
 #include <sys/stat.h>
@@ -157,8 +158,8 @@ int RunVerify(const CliOptions& options)
         for (const std::size_t s : verdict.missing) {
             const RosterStudent& student = roster->students[s];
             std::cout << MissingLine(student) << '\n';
-            std::cerr << "Нет отчета студента «" << student.name << "» (номер " << student.id << ", вариант "
-                      << student.variant << ")\n";
+            std::cerr << "Нет отчета студента «" << EscapedText(student.name, 200) << "» (номер "
+                      << EscapedText(student.id, 200) << ", вариант " << EscapedText(student.variant, 200) << ")\n";
             status = std::max(status, kExitMessage);
         }
         const std::vector<StudentGrade> grades =
