@@ -46,11 +46,18 @@ for file in "$scratch"/variants/variant-*.txt; do
 done
 wait
 
-started=$(date +%s.%N)
+# Real time, and the CPU time of verify and every process it started (the
+# workers and poppler's tools): on a machine shared with other work the real
+# time stretches, the CPU time divided by the cores is what an idle one takes.
+TIMEFORMAT='%R %U %S'
 status=0
-"$cli" verify --answers "$scratch/answers.csv" --roster "$scratch/roster.csv" --grades "$scratch/moodle.csv" \
-    --feedback "$scratch/feedback" "$scratch"/hand-ins/*.pdf >"$scratch/out.csv" 2>"$scratch/err.txt" || status=$?
-ended=$(date +%s.%N)
+{ time "$cli" verify --answers "$scratch/answers.csv" --roster "$scratch/roster.csv" --grades "$scratch/moodle.csv" \
+    --feedback "$scratch/feedback" "$scratch"/hand-ins/*.pdf >"$scratch/out.csv" 2>"$scratch/err.txt" || status=$?; } \
+    2>"$scratch/time.txt"
+read -r real user system <"$scratch/time.txt"
 matched=$(grep -c ';совпадает;' "$scratch/out.csv" || true)
-printf 'verify --answers --roster: %d PDF hand-ins on %d cores in %.1f s (status %d, %d matching)\n' \
-    "$count" "$(nproc)" "$(echo "$ended - $started" | bc)" "$status" "$matched"
+cores=$(nproc)
+printf 'verify --answers --roster: %d PDF hand-ins on %d cores: %.1f s real, %.1f s CPU (%.1f s CPU / %d cores); status %d, %d matching\n' \
+    "$count" "$cores" "$real" "$(echo "$user + $system" | bc)" "$(echo "($user + $system) / $cores" | bc -l)" "$cores" \
+    "$status" "$matched"
+uptime
