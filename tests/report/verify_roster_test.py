@@ -13,6 +13,7 @@ import csv
 import io
 import os
 from pathlib import Path
+import re
 import shutil
 import subprocess
 import tempfile
@@ -184,6 +185,21 @@ class VerifyWithRoster(unittest.TestCase):
         self.assertIn("  + коэффициенты регулятора (Ke, b2, b1) и alfa проекта: 25 из 25\n", other_variant)
         self.assertIn("Отчет не сдан.\nБаллы: 0 из 100\n", (self.feedback / "104.txt").read_text())
         self.assertEqual(sorted(p.name for p in self.feedback.iterdir()), [f"{r[0]}.txt" for r in ROSTER])
+
+    def test_a_number_edited_costs_the_design_metrics_not_the_identity(self):
+        html = Path(self.reports[3]).read_text()
+        cell = re.search(r"<tr><td>umax</td><td>(\d+\.\d+)</td>", html)
+        edited = self.folder / "кузнецова-правка.html"
+        edited.write_text(html.replace(cell.group(0), cell.group(0).replace(cell.group(1), "1.00000")))
+        feedback = self.folder / "отзывы-правка"
+        result = run("verify", "--answers", self.table, "--roster", str(self.roster), "--feedback", str(feedback),
+                     str(edited))
+        self.assertEqual(result.returncode, 1, result.stderr.decode())
+        text = (feedback / "105.txt").read_text()
+        self.assertIn("  + вариант и автор отчета: 20 из 20\n", text)
+        metrics = text.split("  - показатели проекта (числа отчета, граница устойчивости): 0 из 15\n")
+        self.assertEqual(len(metrics), 2, text)
+        self.assertIn(f"в отчете 1.00000, при пересчете {cell.group(1)}", metrics[1].split("  - ")[0])
 
     def test_a_course_file_sets_the_points_and_the_item(self):
         course = self.folder / "курс.ini"
