@@ -2,6 +2,7 @@
 #include "cli/grading.h"
 
 #include "cli/answer_table_check.h"
+#include "cli/path_checks.h"
 #include "output/exit_error.h"
 #include "output/system_text.h"
 #include "params/ini_lookup.h"
@@ -29,6 +30,7 @@ Grading ReadGrading(const std::optional<std::string>& courseFile)
         grading.points[g] = kCheckGroupInfo[g].points;
     if (!courseFile)
         return grading;
+    CheckReadableFile(*courseFile, "файл курса");
     const WholeFileRead read = ReadWholeFileOnce(*courseFile);
     if (read.error != 0)
         throw ExitError(kExitError, "Файл курса " + ShownPath(*courseFile) + " не читается: " + SystemReason(read.error));

@@ -34,9 +34,11 @@ RosterVerdict CheckRoster(const Roster& roster, const std::vector<HandIn>& handI
     for (std::size_t s = 0; s < roster.students.size(); ++s)
         byName.emplace(roster.students[s].key, s);
     std::map<std::size_t, std::size_t> firstOf;  // a student's first hand-in
+    std::vector<std::string> names;                // each hand-in's name as matched
     for (std::size_t h = 0; h < handIns.size(); ++h) {
         const HandIn& handIn = handIns[h];
-        const auto found = byName.find(MatchedName(handIn.student));
+        names.push_back(MatchedName(handIn.student));
+        const auto found = byName.find(names.back());
         if (handIn.student.empty()) {
             verdict.flags[h].push_back("на титульном листе нет ФИО студента");
             continue;
@@ -60,20 +62,23 @@ RosterVerdict CheckRoster(const Roster& roster, const std::vector<HandIn>& handI
         return verdict.studentOf[a] && verdict.studentOf[b] &&
                SameVariant(roster.students[*verdict.studentOf[a]].variant, roster.students[*verdict.studentOf[b]].variant);
     };
-    for (std::size_t a = 0; a < handIns.size(); ++a)
-        for (std::size_t b = a + 1; b < handIns.size(); ++b) {
-            if (MatchedName(handIns[a].student) == MatchedName(handIns[b].student) || sameVariantByRoster(a, b))
-                continue;
-            const char* what = !handIns[a].bodyKey.empty() && handIns[a].bodyKey == handIns[b].bodyKey
-                                   ? "те же вложения и alfa проекта"
-                               : !handIns[a].designKey.empty() && handIns[a].designKey == handIns[b].designKey
-                                   ? "тот же вариант по значениям и та же alfa проекта"
-                                   : nullptr;
-            if (what == nullptr)
-                continue;
-            verdict.flags[a].push_back(std::string("пара с ") + Whose(files[b], handIns[b]) + ": " + what);
-            verdict.flags[b].push_back(std::string("пара с ") + Whose(files[a], handIns[a]) + ": " + what);
-        }
+    // Only hand-ins of one design can be a pair (the same attachments are the same design too).
+    std::map<std::string, std::vector<std::size_t>> byDesign;
+    for (std::size_t h = 0; h < handIns.size(); ++h)
+        if (!handIns[h].designKey.empty())
+            byDesign[handIns[h].designKey].push_back(h);
+    for (const auto& [design, sharing] : byDesign)
+        for (std::size_t i = 0; i < sharing.size(); ++i)
+            for (std::size_t j = i + 1; j < sharing.size(); ++j) {
+                const std::size_t a = sharing[i], b = sharing[j];
+                if (names[a] == names[b] || sameVariantByRoster(a, b))
+                    continue;
+                const char* what = handIns[a].bodyKey == handIns[b].bodyKey
+                                       ? "те же вложения и alfa проекта"
+                                       : "тот же вариант по значениям и та же alfa проекта";
+                verdict.flags[a].push_back(std::string("пара с ") + Whose(files[b], handIns[b]) + ": " + what);
+                verdict.flags[b].push_back(std::string("пара с ") + Whose(files[a], handIns[a]) + ": " + what);
+            }
     for (std::size_t s = 0; s < roster.students.size(); ++s)
         if (!firstOf.contains(s))
             verdict.missing.push_back(s);

@@ -243,6 +243,20 @@ class VerifyWithRoster(unittest.TestCase):
                 self.assertEqual(result.stdout, b"")
                 self.assertIn(reason, result.stderr.decode())
 
+    def test_a_course_file_that_is_a_fifo_or_wrong_is_refused(self):
+        fifo = self.folder / "course-fifo.ini"
+        os.mkfifo(fifo)
+        wrong = self.folder / "course-wrong.ini"
+        wrong.write_text("[Grading]\nmargins=-5\n")
+        for course, reason in ((fifo, "это не обычный файл"), (wrong, "[Grading] margins=-5 — нужно число баллов")):
+            with self.subTest(course=course.name):
+                started = time.monotonic()
+                result = run("verify", "--answers", self.table, "--roster", str(self.roster), "--course", str(course),
+                             self.reports[0])
+                self.assertLess(time.monotonic() - started, 10)
+                self.assertEqual(result.returncode, 2)
+                self.assertIn(reason, result.stderr.decode())
+
     def test_formula_like_names_are_kept_from_running(self):
         roster = self.folder / "formula.csv"
         roster.write_text('id,name,group,variant\n"=HYPERLINK(""x"")",=1+1,@g,01\n')
