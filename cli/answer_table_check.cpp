@@ -2,6 +2,7 @@
 #include "cli/answer_table_check.h"
 
 #include "cli/answers_table.h"
+#include "cli/csv_records.h"
 #include "cli/csv_text.h"
 #include "output/exit_error.h"
 #include "output/system_text.h"
@@ -39,46 +40,6 @@ const std::set<std::string> kShownWhenCharted = {
 // Two figures agree to 1e-6 of the larger: the table keeps 9 significant digits of 32-bit values.
 constexpr double kRelativeTolerance = 1e-6;
 
-// The records of a CSV text: fields split at commas, a quoted field may hold
-// commas, doubled quotes and line breaks; a CR before a line break is dropped.
-std::vector<std::vector<std::string>> CsvRecords(const std::string& text)
-{
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c != '"')
-                field += c;
-            else if (i + 1 < text.size() && text[i + 1] == '"')
-                field += text[++i];
-            else
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            record.push_back(std::move(field));
-            field.clear();
-        } else if (c == '\n') {
-            if (!field.empty() && field.back() == '\r')
-                field.pop_back();
-            record.push_back(std::move(field));
-            field.clear();
-            records.push_back(std::move(record));
-            record.clear();
-        } else {
-            field += c;
-        }
-    }
-    if (!field.empty() || !record.empty()) {
-        record.push_back(std::move(field));
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
 std::optional<double> Number(const std::string& text)
 {
     double value = 0;
@@ -93,21 +54,13 @@ bool SameFigure(double a, double b)
     return std::abs(a - b) <= kRelativeTolerance * std::max(std::abs(a), std::abs(b));
 }
 
-// A variant as written: "7" and "07" are the same number.
-bool SameVariant(const std::string& a, const std::string& b)
-{
-    const auto digits = [](const std::string& s) {
-        return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return digits(a) && digits(b) ? std::stoi(a) == std::stoi(b) : a == b;
-}
-
-// Where the report's figure differs from the table's, one line each; the
-// design's coefficients against the row's at the alfa the design stands at.
-std::vector<std::string> FigureDifferences(const std::map<std::string, std::string>& tableRow,
+// Where the report's figure differs from the table's: the table's column and
+// one line each; the design's coefficients against the row's at the alfa the
+// design stands at.
+std::vector<std::pair<std::string, std::string>> FigureDifferences(const std::map<std::string, std::string>& tableRow,
                                            const analysis::AnswerRow& shown, DesignAt at)
 {
-    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> lines;
     for (const auto& [shownKey, reportText] : AnswerFields(shown)) {
         const auto coefficient = kDesignCoefficients.find(shownKey);
         if (coefficient != kDesignCoefficients.end() && at == DesignAt::Swept)
@@ -125,7 +78,7 @@ std::vector<std::string> FigureDifferences(const std::map<std::string, std::stri
                               ? reportText.empty() && tableText.empty()
                               : reportNumber && tableNumber && SameFigure(*reportNumber, *tableNumber);
         if (!same)
-            lines.push_back(key + ": в таблице " + (tableText.empty() ? "нет числа" : tableText) + ", в отчете " +
+lines.emplace_back(key, key + ": в таблице " + (tableText.empty() ? "нет числа" : tableText) + ", в отчете " +
                             (reportText.empty() ? "нет числа" : reportText));
     }
     return lines;
@@ -149,7 +102,7 @@ std::string RowText(const std::map<std::string, std::string>& row, const char* k
 // The alfa of the row the design stands at, of those `accept` allows; with
 // the reason when it is none of them.
 DesignAt DesignAlfa(const std::map<std::string, std::string>& row, const report::ReportVerification& checked,
-                    AcceptedAlfa accept, std::vector<std::string>& reasons)
+                    AcceptedAlfa accept, std::vector<std::string>& reasons, std::vector<std::string>& figures)
 {
     if (!checked.designAlfa)
         return DesignAt::Optimum;
@@ -169,6 +122,7 @@ DesignAt DesignAlfa(const std::map<std::string, std::string>& row, const report:
                   (optimum && admissible ? " и " : "") +
                   (admissible ? "не допустимая alfa " + RowText(row, "admissible_alfa") : "");
     reasons.push_back("alfa проекта в отчете " + ShortestText(alfa) + " — " + allowed + " таблицы ответов");
+    figures.push_back(kDesignAlfaFigure);
     return DesignAt::Other;
 }
 
@@ -185,12 +139,20 @@ const char* MatchedText(DesignAt at)
 
 }  // namespace
 
+bool SameVariant(const std::string& a, const std::string& b)
+{
+    const auto digits = [](const std::string& s) {
+        return !s.empty() && s.size() < 10 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return digits(a) && digits(b) ? std::stoi(a) == std::stoi(b) : a == b;
+}
+
 AnswerTable ReadAnswerTable(const std::string& path)
 {
     const WholeFileRead read = ReadWholeFileOnce(path);
     if (read.error != 0)
         throw ExitError(kExitError, "Таблица ответов " + ShownPath(path) + " не читается: " + SystemReason(read.error));
-    const std::vector<std::vector<std::string>> records = CsvRecords(read.bytes);
+    const std::vector<std::vector<std::string>> records = CsvRecords(read.bytes, ',');
     for (const char* key : {"sha256", "variant", "optimum_alfa"})
         if (records.empty() || std::find(records[0].begin(), records[0].end(), key) == records[0].end())
             throw ExitError(kExitError, "В таблице ответов " + ShownPath(path) + " нет столбца " + key +
@@ -214,6 +176,7 @@ TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVer
     TableVerdict verdict;
     if (!checked.answers) {
         verdict.reasons.push_back("отчет не пересчитан, сверить с таблицей не по чему");
+        verdict.figures.resize(verdict.reasons.size());
         return verdict;
     }
     const std::string& hash = checked.answers->sha256;
@@ -233,6 +196,7 @@ TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVer
                                             ") не совпадают ни с одним вариантом этого набора"
                                       : "вложенного файла параметров (SHA-256 " + hash +
                                             ") нет в таблице ответов: файл изменен или не из этого набора");
+        verdict.figures.resize(verdict.reasons.size());
         return verdict;
     }
     verdict.found = true;
@@ -244,10 +208,13 @@ TableVerdict CheckAgainstTable(const AnswerTable& table, const report::ReportVer
     else if (!verdict.tableVariant.empty() && !SameVariant(checked.variant, verdict.tableVariant))
         verdict.reasons.push_back("вложен файл варианта " + verdict.tableVariant + ", а на титульном листе вариант " +
                                   checked.variant);
-    const DesignAt at = DesignAlfa(*row, checked, accept, verdict.reasons);
+    verdict.figures.resize(verdict.reasons.size());
+    const DesignAt at = DesignAlfa(*row, checked, accept, verdict.reasons, verdict.figures);
     verdict.matchedAlfa = checked.designAlfa ? MatchedText(at) : "";
-    for (const std::string& line : FigureDifferences(*row, *checked.answers, at))
+    for (const auto& [figure, line] : FigureDifferences(*row, *checked.answers, at)) {
         verdict.reasons.push_back("не совпадает с таблицей ответов: " + line);
+        verdict.figures.push_back(figure);
+    }
     return verdict;
 }
 

@@ -32,7 +32,15 @@ struct TableVerdict {
     // Why the report is not its variant's answer, one line each, in Russian;
     // empty when it is.
     std::vector<std::string> reasons;
+    // Beside each reason, the table's column it is about (kDesignAlfaFigure
+    // for the design's alfa); empty for the variant's identity.
+    std::vector<std::string> figures;
 };
+
+inline constexpr const char* kDesignAlfaFigure = "design_alfa";
+
+// A variant as written: "7" and "07" are the same number.
+bool SameVariant(const std::string& a, const std::string& b);
 
 // The variant the attached file is (by its hash), against the title block's
 // variant, and every figure of the table's row against the report's,

@@ -136,6 +136,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
                                              : arg == "--out" ? &options.outDir
                                              : arg == "--answers" ? &options.answersTable
                                              : arg == "--accept" ? &accept
+                                             : arg == "--roster" ? &options.roster
+                                             : arg == "--course" ? &options.course
+                                             : arg == "--grades" ? &options.grades
+                                             : arg == "--feedback" ? &options.feedbackDir
                                                                : nullptr;
         if (target != nullptr) {
             if (i + 1 >= args.size())
@@ -164,6 +168,10 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         return reject("--template, --count, --first и --out бывают только у команды variants");
     if (command != "verify" && options.answersTable)
         return reject("--answers бывает только у команды verify");
+    if (options.roster && !options.answersTable)
+        return reject("--roster бывает только вместе с --answers у команды verify");
+    if ((options.course || options.grades || options.feedbackDir) && !options.roster)
+        return reject("--course, --grades и --feedback бывают только вместе с --roster у команды verify");
     if (accept) {
         if (!options.answersTable)
             return reject("--accept бывает только вместе с --answers у команды verify");
@@ -258,7 +266,8 @@ std::optional<CliOptions> ParseCliOptions(const std::vector<std::string>& args, 
         if (positional.size() < 2)
             return reject("команде verify нужен хотя бы один файл отчета");
         if (options.params || options.csv || options.json || options.png || options.svg)
-            return reject("у команды verify есть только --answers, --accept и файлы отчетов");
+            return reject("у команды verify есть только --answers, --accept, --roster, --course, --grades, --feedback "
+                          "и файлы отчетов");
         options.command = Command::Verify;
         options.reportFiles.assign(positional.begin() + 1, positional.end());
         return options;

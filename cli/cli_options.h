@@ -50,6 +50,9 @@ struct CliOptions {
     std::vector<std::string> reportFiles;  // Verify: the reports to check
     std::optional<std::string> answersTable;  // Verify: the answer table (answers --csv) to check them against
     AcceptedAlfa accept = AcceptedAlfa::OptimumOrAdmissible;  // Verify with a table: --accept
+    // Verify with a table: the class roster, and with it the course file
+    // ([Grading]), the grades file and the folder of feedback texts written.
+    std::optional<std::string> roster, course, grades, feedbackDir;
 };
 
 inline constexpr const char* kUsage =
@@ -65,6 +68,8 @@ inline constexpr const char* kUsage =
     "       modalsynth-cli (--template FILE)... --count N [--first K] --seed S --out DIR variants\n"
     "       modalsynth-cli verify REPORT...\n"
     "       modalsynth-cli verify --answers TABLE [--accept optimum|admissible|any-swept] REPORT...\n"
+    "       modalsynth-cli verify --answers TABLE --roster FILE [--course FILE] [--grades FILE] [--feedback DIR]\n"
+    "                      [--accept ...] REPORT...\n"
     "       modalsynth-cli --help\n"
     "       modalsynth-cli --version\n"
     "\n"
@@ -101,6 +106,13 @@ inline constexpr const char* kUsage =
     "  --accept WHICH     verify --answers: the alfa a report's design may have: optimum (the\n"
     "                     table's), admissible (the admissible alfa) or any-swept (any swept alfa);\n"
     "                     by default the optimum or the admissible one\n"
+    "  --roster FILE      verify --answers: the class roster (CSV: student id, name, group, variant;\n"
+    "                     UTF-8 or Windows-1251, \",\" or \";\"): flags a name not on it, a variant not\n"
+    "                     the student's, two hand-ins of one design under two names, and students\n"
+    "                     with no hand-in; two columns (id, roster flags) added to each line\n"
+    "  --course FILE      verify --roster: the points of each group of checks ([Grading])\n"
+    "  --grades FILE      verify --roster: the grades as Moodle's gradebook import (CSV, UTF-8 with BOM)\n"
+    "  --feedback DIR     verify --roster: one text per student (ID.txt) of what matched and what did not\n"
     "  --form NAME        coefficients, sweep, response, report: the pole pattern (binomial,\n"
     "                     butterworth, itae, bessel, custom) over the file's [Design] form\n"
     "  --params FILE      parameter file (default: modalsynth.txt beside this program, else\n"

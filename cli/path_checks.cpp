@@ -18,8 +18,13 @@ namespace modalsynth::cli {
 
 void CheckGivenParameterFile(const std::string& path)
 {
-    auto fail = [&path](const std::string& reason) {
-        throw ExitError(kExitError, "Не удалось прочитать файл параметров " + ShownPath(path) + ": " + reason);
+    CheckReadableFile(path, "файл параметров");
+}
+
+void CheckReadableFile(const std::string& path, const std::string& what)
+{
+    auto fail = [&path, &what](const std::string& reason) {
+        throw ExitError(kExitError, "Не удалось прочитать " + what + " " + ShownPath(path) + ": " + reason);
     };
     if (path.empty())
         fail("пустой путь");

@@ -11,6 +11,8 @@ namespace modalsynth::cli {
 // A parameter file given with --params must be a regular file that can be
 // read; else an ExitError with status 2 naming the path and the reason.
 void CheckGivenParameterFile(const std::string& path);
+// The same of any input file, named in the message as `what` ("список группы").
+void CheckReadableFile(const std::string& path, const std::string& what);
 
 // No output may name the parameter file or the file of another output: the
 // same file after following links and "..", or the same inode (a hard

@@ -1,116 +1,97 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// verify [--answers TABLE] REPORT...: each report checked against the
-// parameter file and the design's JSON it carries and, with a table, against
-// the answers of the variant its parameter file is. Standard output is a table
-// a teacher can sort, one line per report; standard error names every difference.
+// verify [--answers TABLE [--roster R [--course C] [--grades G] [--feedback D]]] REPORT...:
+// each report checked against the parameter file and the design's JSON it
+// carries and, with a table, against the answers of the variant its parameter
+// file is; with a roster, the hand-ins against the class and each other, and
+// the grades. Standard output is a table a teacher can sort, one line per
+// report; standard error names every difference. The reports are checked in
+// worker processes, one per available core, and shown in their order.
 #include "cli/command.h"
 
 #include "cli/answer_table_check.h"
 #include "cli/csv_text.h"
+#include "cli/grade_files.h"
+#include "cli/hand_in.h"
 #include "cli/picture_module_loader.h"
+#include "cli/report_workers.h"
+#include "cli/roster_check.h"
+#include "model/available_cores.h"
 #include "output/exit_error.h"
+#include "output/output_file.h"
 #include "output/standard_streams.h"
+#include "output/system_text.h"
+#include "params/escaped_text.h"
+#include "params/same_file.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
+#include <memory>
 
 namespace modalsynth::cli {
 namespace {
 
-using report::ReportVerification;
+constexpr const char* kHeader = "файл;итог;чисел;не совпадает;студент;группа;вариант";
+constexpr const char* kTableHeader =
+    "файл;итог;вариант по таблице;вариант на титуле;студент;группа;чисел;не совпадает;"
+    "не совпадает с таблицей;причины;сверено с";
+constexpr const char* kRosterColumns = ";номер студента;замечания по списку";
 
-// A text field of the table, quoted and kept from reading as a formula.
-std::string Field(const std::string& text)
+std::string Joined(const std::vector<std::string>& lines)
 {
-    return CsvText(text, ';');
-}
-
-const char* ResultText(ReportVerification::Result result)
-{
-    switch (result) {
-    case ReportVerification::Result::Matches: return "совпадает";
-    case ReportVerification::Result::Differs: return "не совпадает";
-    case ReportVerification::Result::NoAttachments: return "нет вложений";
-    case ReportVerification::Result::Unreadable: return "ошибка";
-    }
-    return "ошибка";
-}
-
-int Status(ReportVerification::Result result)
-{
-    switch (result) {
-    case ReportVerification::Result::Matches: return 0;
-    case ReportVerification::Result::Differs: return kExitMessage;
-    default: return kExitError;
-    }
-}
-
-// How many things of the report differ from its recomputation: numbers, hashes and alterations.
-std::size_t Differences(const ReportVerification& checked)
-{
-    return checked.numbers.mismatches.size() + checked.hashes.size() + checked.alterations.size();
-}
-
-// What the user reads about one report, on standard error.
-void Explain(const std::string& file, const ReportVerification& checked)
-{
-    const std::size_t differences = checked.numbers.mismatches.size();
-    switch (checked.result) {
-    case ReportVerification::Result::Matches:
-        std::cerr << file << ": все числа отчета (" << checked.numbers.compared
-                  << ") совпадают с пересчетом по вложенному файлу параметров\n";
-        break;
-    case ReportVerification::Result::Differs:
-        std::cerr << file << ": не совпадает " << differences << " из " << checked.numbers.compared
-                  << " чисел отчета с пересчетом по вложенному файлу параметров\n";
-        for (const report::NumberMismatch& m : checked.numbers.mismatches)
-            std::cerr << file << ": " << m.where << ": " << (m.shown.empty() ? "в отчете нет числа" : "в отчете " + m.shown)
-                      << ", при пересчете " << m.expected << '\n';
-        for (const std::string& line : checked.hashes)
-            std::cerr << file << ": " << line << '\n';
-        for (const std::string& line : checked.alterations)
-            std::cerr << file << ": " << line << '\n';
-        break;
-    case ReportVerification::Result::NoAttachments:
-        std::cerr << file << ": " << checked.reason << ": проверить отчет не по чему\n";
-        break;
-    case ReportVerification::Result::Unreadable:
-        std::cerr << file << ": отчет не проверен: " << checked.reason << '\n';
-        break;
-    }
-}
-
-// One report's line against the answer table, its reasons also on standard error.
-int CheckWithTable(const std::string& file, const ReportVerification& checked, const AnswerTable& table,
-                   AcceptedAlfa accept)
-{
-    const TableVerdict verdict = CheckAgainstTable(table, checked, accept);
-    std::vector<std::string> reasons;
-    if (checked.result == ReportVerification::Result::Differs)
-        reasons.push_back("с пересчетом по вложенному файлу параметров не совпадают числа и вложения: " +
-                          std::to_string(Differences(checked)));
-    else if (checked.result != ReportVerification::Result::Matches)
-        reasons.push_back(checked.reason);
-    reasons.insert(reasons.end(), verdict.reasons.begin(), verdict.reasons.end());
-    const bool matches = checked.result == ReportVerification::Result::Matches && verdict.reasons.empty();
-    // A report that reads as its own recomputation but not as its variant's answer is one that differs.
-    const ReportVerification::Result result =
-        checked.result == ReportVerification::Result::Matches && !matches ? ReportVerification::Result::Differs
-                                                                          : checked.result;
     std::string joined;
-    for (const std::string& reason : reasons)
-        joined += (joined.empty() ? "" : "; ") + reason;
-    std::cout << Field(file) << ';' << ResultText(result)
-              << ';' << Field(verdict.tableVariant) << ';' << Field(checked.variant) << ';' << Field(checked.student)
-              << ';' << Field(checked.group) << ';' << checked.numbers.compared << ';'
-              << Differences(checked) << ';' << verdict.reasons.size() << ';'
-              << Field(joined) << ';' << verdict.matchedAlfa << std::endl;
-    Explain(file, checked);
-    for (const std::string& reason : verdict.reasons)
-        std::cerr << file << ": " << reason << '\n';
-    if (matches)
-        std::cerr << file << ": вариант " << verdict.tableVariant << ", числа отчета совпадают с таблицей ответов\n";
-    return Status(result);
+    for (const std::string& line : lines)
+        joined += (joined.empty() ? "" : "; ") + line;
+    return joined;
+}
+
+// The files verify reads: no output may replace one.
+std::vector<std::string> Inputs(const CliOptions& options)
+{
+    std::vector<std::string> inputs = options.reportFiles;
+    for (const std::optional<std::string>* input : {&options.answersTable, &options.roster, &options.course})
+        if (*input)
+            inputs.push_back(**input);
+    return inputs;
+}
+
+void RefuseOverInput(const std::string& option, const std::string& output, const std::vector<std::string>& inputs)
+{
+    const FileIdentity written = IdentityOf(output);
+    for (const std::string& input : inputs)
+        if (written.SameFileAs(IdentityOf(input)))
+            throw ExitError(kExitUsage, option + " " + ShownPath(output) + " — это входной файл " + ShownPath(input) +
+                                            "; он не будет перезаписан");
+}
+
+// The folder of feedback texts, made when missing, and one output file per student in it.
+std::vector<std::unique_ptr<OutputFile>> FeedbackFiles(const std::string& folder, const Roster& roster,
+                                                       const std::vector<std::string>& inputs)
+{
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
+        throw ExitError(kExitError, "Не удалось создать папку отзывов " + ShownPath(folder) + ": " + SystemReason(errno));
+    std::vector<std::unique_ptr<OutputFile>> files;
+    std::vector<std::string> names;
+    for (const RosterStudent& student : roster.students) {
+        const std::string name = FeedbackFileName(student.id);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            throw ExitError(kExitError, "Номера студентов из списка группы дают одно имя файла отзыва " + ShownPath(name) +
+                                            ": в имени остаются только латинские буквы, цифры, «-» и «_»");
+        names.push_back(name);
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        RefuseOverInput("--feedback", path, inputs);
+        files.push_back(std::make_unique<OutputFile>(path));
+    }
+    return files;
+}
+
+// A line of the table for a roster student who handed nothing in.
+std::string MissingLine(const RosterStudent& student)
+{
+    return ";нет отчета;;;" + CsvText(student.name, ';') + ';' + CsvText(student.group, ';') + ";0;0;0;нет отчета;" +
+           ';' + CsvText(student.id, ';') + ";нет отчета";
 }
 
 }  // namespace
@@ -119,22 +100,80 @@ int RunVerify(const CliOptions& options)
 {
     const std::optional<AnswerTable> table =
         options.answersTable ? std::optional(ReadAnswerTable(*options.answersTable)) : std::nullopt;
-    const pictures::PictureModule& module = LoadPictureModule();
-    std::cout << (table ? "файл;итог;вариант по таблице;вариант на титуле;студент;группа;чисел;не совпадает;"
-                          "не совпадает с таблицей;причины;сверено с\n"
-                        : "файл;итог;чисел;не совпадает;студент;группа;вариант\n");
+    const std::optional<Roster> roster = options.roster ? std::optional(ReadRoster(*options.roster)) : std::nullopt;
+    if (roster)
+        std::cerr << "Список группы " << ShownPath(*options.roster) << ": кодировка " << roster->encoding
+                  << ", разделитель «" << roster->separator << "», студентов " << roster->students.size() << '\n';
+    const Grading grading = ReadGrading(options.course);
+    const std::vector<std::string> inputs = Inputs(options);
+    std::optional<OutputFile> gradesFile;
+    if (options.grades) {
+        RefuseOverInput("--grades", *options.grades, inputs);
+        gradesFile.emplace(*options.grades);
+    }
+    std::vector<std::unique_ptr<OutputFile>> feedbackFiles;
+    if (options.feedbackDir)
+        feedbackFiles = FeedbackFiles(*options.feedbackDir, *roster, inputs);
+
+    const std::vector<std::string>& files = options.reportFiles;
+    std::vector<HandIn> handIns;
     int status = 0;
-    for (const std::string& file : options.reportFiles) {
-        const ReportVerification checked = module.verify(file);
-        if (table) {
-            status = std::max(status, CheckWithTable(file, checked, *table, options.accept));
-            continue;
+    bool headed = false;
+    const auto head = [&] {
+        if (!headed)
+            std::cout << (table ? kTableHeader : kHeader) << (roster ? kRosterColumns : "") << '\n';
+        headed = true;
+    };
+    // Checked here when there is one core, else in worker processes forked
+    // before anything of Qt exists in this one.
+    RunInWorkers(
+        files.size(), AvailableCores(),
+        [&](std::size_t i) {
+            const report::ReportVerification checked = LoadPictureModule().verify(files[i]);
+            return Packed(MakeHandIn(files[i], checked, table ? &*table : nullptr, options.accept));
+        },
+        [&](std::size_t i, std::optional<std::string> packed) {
+            HandIn handIn = packed ? Unpacked(*packed) : LostHandIn(files[i], table.has_value());
+            head();
+            status = std::max(status, handIn.status);
+            if (roster) {
+                handIns.push_back(std::move(handIn));
+                return;
+            }
+            std::cout << handIn.line << std::endl;
+            std::cerr << handIn.explanation;
+        });
+    if (roster) {
+        const RosterVerdict verdict = CheckRoster(*roster, handIns, files);
+        for (std::size_t h = 0; h < handIns.size(); ++h) {
+            const std::string id = verdict.studentOf[h] ? roster->students[*verdict.studentOf[h]].id : "";
+            std::cout << handIns[h].line << ';' << CsvText(id, ';') << ';' << CsvText(Joined(verdict.flags[h]), ';')
+                      << '\n';
+            std::cerr << handIns[h].explanation;
+            for (const std::string& flag : verdict.flags[h])
+                std::cerr << files[h] << ": " << flag << '\n';
+            if (!verdict.flags[h].empty())
+                status = std::max(status, kExitMessage);
         }
-        std::cout << Field(file) << ';' << ResultText(checked.result) << ';' << checked.numbers.compared << ';'
-                  << Differences(checked) << ';' << Field(checked.student) << ';'
-                  << Field(checked.group) << ';' << Field(checked.variant) << std::endl;
-        Explain(file, checked);
-        status = std::max(status, Status(checked.result));
+        for (const std::size_t s : verdict.missing) {
+            const RosterStudent& student = roster->students[s];
+            std::cout << MissingLine(student) << '\n';
+            std::cerr << "Нет отчета студента «" << EscapedText(student.name, 200) << "» (номер "
+                      << EscapedText(student.id, 200) << ", вариант " << EscapedText(student.variant, 200) << ")\n";
+            status = std::max(status, kExitMessage);
+        }
+        const std::vector<StudentGrade> grades =
+            GradeStudents(*roster, handIns, files, verdict.studentOf, verdict.flags, grading);
+        std::vector<OutputFile*> written;
+        if (gradesFile) {
+            gradesFile->Write(GradesCsv(grades, grading));
+            written.push_back(&*gradesFile);
+        }
+        for (std::size_t s = 0; s < feedbackFiles.size(); ++s) {
+            feedbackFiles[s]->Write(grades[s].feedback);
+            written.push_back(feedbackFiles[s].get());
+        }
+        CommitAll(written);
     }
     std::cout.flush();
     CheckStdout();
