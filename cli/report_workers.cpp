@@ -4,10 +4,12 @@
 #include "output/exit_error.h"
 #include "output/system_text.h"
 
+#ifndef __EMSCRIPTEN__
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -18,6 +20,9 @@
 #include <vector>
 
 namespace modalsynth::cli {
+// WebAssembly has no processes to fork (and its sockets would need a
+// WebSocket library): there every item runs in this process.
+#ifndef __EMSCRIPTEN__
 namespace {
 
 // A record on a worker's socket: its length (8 bytes), then its kind (one
@@ -106,14 +111,20 @@ std::vector<std::string> TakeRecords(std::string& received)
 
 }  // namespace
 
+#endif
+
 void RunInWorkers(std::size_t count, unsigned workers, const std::function<std::string(std::size_t)>& work,
                   const std::function<void(std::size_t, std::optional<std::string>)>& done)
 {
+#ifdef __EMSCRIPTEN__
+    workers = 1;
+#endif
     if (workers <= 1 || count <= 1) {
         for (std::size_t i = 0; i < count; ++i)
             done(i, work(i));
         return;
     }
+#ifndef __EMSCRIPTEN__
     std::cout.flush();
     std::cerr.flush();
     std::vector<Worker> pool(std::min<std::size_t>(workers, count));
@@ -207,6 +218,7 @@ void RunInWorkers(std::size_t count, unsigned workers, const std::function<std::
             ::close(worker.fd);
             ::waitpid(worker.pid, nullptr, 0);
         }
+#endif
 }
 
 }  // namespace modalsynth::cli
