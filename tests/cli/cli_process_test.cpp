@@ -280,6 +280,12 @@ TEST_F(CliProcess, StrictRefusesAbsentKeysAndSkippedLines)
              {"coefficients", "10"}, {"--csv", csv, "--json", json, "--svg", svg, "sweep"},
              {"--json", json, "response", "10"}, {"--csv", csv, "margins"}, {"--csv", csv, "forms"},
              {"--html", html, "report", "10"}, {"--csv", csv, "--json", json, "answers", in}}) {
+        // A build without the pictures has no module to draw the SVG or the report.
+        const auto drawn = [&command](const char* option) {
+            return std::find(command.begin(), command.end(), option) != command.end();
+        };
+        if (!MODALSYNTH_PICTURES && (drawn("--svg") || drawn("--html")))
+            continue;
         std::vector<std::string> args{"--strict", "--params", file};
         if (command.back() == in)
             args = {"--strict"};
