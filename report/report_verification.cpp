@@ -153,6 +153,12 @@ ReportVerification Verify(const std::filesystem::path& file)
         snapshot->text = parameters->bytes;
     checked.hashes = HashMismatches(shown, parameters != shown.attachments.end() ? &*parameters : nullptr);
 
+    // The stored designs the report shows, read once for every reading of the parameter file.
+    analysis::StoredDesigns stored;
+    if (storedDesigns != shown.attachments.end())
+        if (const std::optional<std::string> why = formats::ReadStoredDesignsJson(storedDesigns->bytes, stored))
+            throw std::runtime_error(std::string("вложение ") + kStoredDesignsAttachment + " не читается: " + *why);
+
     // The report recomputed and compared, with the parameter file read under
     // the decimal separator given.
     const auto attempt = [&](const std::string& separator) {
@@ -162,12 +168,7 @@ ReportVerification Verify(const std::filesystem::path& file)
             ~Restored() { OverrideDecimalSeparator(std::nullopt); }
         } restored;
         ReportRequest request = RequestOf(json, snapshot);
-        if (storedDesigns != shown.attachments.end()) {
-            analysis::StoredDesigns stored;
-            if (const std::optional<std::string> why = formats::ReadStoredDesignsJson(storedDesigns->bytes, stored))
-                throw std::runtime_error(std::string("вложение ") + kStoredDesignsAttachment + " не читается: " + *why);
-            request.storedDesigns = stored.All();
-        }
+        request.storedDesigns = stored.All();
         ReportContent content = RecomputedWithin(request, kMostRecomputeTime);
         // An alfa that is the sweep's optimum reads as the optimum in the report.
         if (content.design && content.optimum && content.optimum->alfa == content.design->analysis.alfa)
